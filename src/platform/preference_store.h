@@ -1,0 +1,58 @@
+#pragma once
+// The preference store: the game's only persistent state.
+//
+// Rules:
+// - Keys are strings (case matters); values are 32-bit integers or UTF-8 texts.
+// - Every set is durable when it returns: a crash or SIGKILL right afterwards
+//   loses nothing.
+// - Reading an integer under a key that holds text (or the reverse) gives the
+//   default, as does an absent key. Reading never writes.
+// - A file that is not a usable store is never deleted: it is moved aside with a
+//   timestamped name and a fresh store is used. A store that cannot be written
+//   keeps the game running; the failure is logged and told through status().
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace dressup {
+
+using PrefValue = std::variant<std::int32_t, std::string>;
+
+// What the player should be told about the store at start, if anything.
+struct StoreStatus {
+    bool readable = true;  // false: progress could not be read (a fresh store is used)
+    bool writable = true;  // false: progress will not be saved
+    std::string movedAsideTo; // where a damaged file was kept, if one was
+};
+
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+
+    virtual std::int32_t getInt(std::string_view key, std::int32_t fallback) const = 0;
+    virtual void setInt(std::string_view key, std::int32_t value) = 0;
+    virtual std::string getString(std::string_view key, std::string_view fallback) const = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+    virtual bool hasKey(std::string_view key) const = 0;
+    virtual void deleteAll() = 0;
+
+    // Every key present, for the state dump and tests.
+    virtual std::map<std::string, PrefValue> snapshot() const = 0;
+    virtual StoreStatus status() const = 0;
+};
+
+// A store kept in memory only; for tests and as the fallback when no file can be opened.
+std::unique_ptr<PreferenceStore> makeMemoryStore();
+
+// The store on one SQLite file. Never fails: a damaged file is moved aside, a
+// file that cannot be opened at all leaves an in-memory store whose status says so.
+std::unique_ptr<PreferenceStore> openPreferenceFile(const std::string& path);
+
+// $XDG_DATA_HOME/dressup/prefs.sqlite3, or ~/.local/share/dressup/prefs.sqlite3.
+std::string defaultPreferencePath();
+
+} // namespace dressup
