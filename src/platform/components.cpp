@@ -1,0 +1,124 @@
+#include "platform/components.h"
+
+#include "platform/audio.h"
+#include "platform/field_codecs.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace dressup {
+
+template <> struct FieldCodec<ButtonCall> {
+    static bool load(ButtonCall& v, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+        if (!j.is_object() || !j.contains("target") || !j.contains("component") ||
+            !j.contains("op"))
+            return err = "expected {\"target\", \"component\", \"op\", \"arg\"}", false;
+        if (!j["target"].is_string() || !j["component"].is_string() || !j["op"].is_string())
+            return err = "target, component and op must be texts", false;
+        v.component = j["component"].get<std::string>();
+        v.operation = j["op"].get<std::string>();
+        const TypeInfo* type = ctx.registry().find(v.component);
+        if (!type) return err = "unknown component type \"" + v.component + "\"", false;
+        const OperationInfo* op = type->operation(v.operation);
+        if (!op) return err = v.component + " has no operation \"" + v.operation + "\"", false;
+        if (!ctx.object(j["target"].get<std::string>(), v.target, err)) return false;
+        std::uint32_t index = 0, generation = 0;
+        if (!ctx.component(j["target"].get<std::string>(), type->type, index, generation, err))
+            return false;
+        const bool hasArg = j.contains("arg") && !j["arg"].is_null();
+        switch (op->arg) {
+        case ArgKind::None:
+            if (hasArg) return err = v.component + "." + v.operation + " takes no argument", false;
+            v.arg = std::monostate{};
+            break;
+        case ArgKind::Int:
+            if (!hasArg || !j["arg"].is_number_integer())
+                return err = v.component + "." + v.operation + " takes an integer arg", false;
+            v.arg = std::int32_t(j["arg"].get<std::int64_t>());
+            break;
+        case ArgKind::Text:
+            if (!hasArg || !j["arg"].is_string())
+                return err = v.component + "." + v.operation + " takes a text arg", false;
+            v.arg = j["arg"].get<std::string>();
+            break;
+        }
+        return true;
+    }
+    static void remap(ButtonCall& v, const Remap& r) { v.target = r.object(v.target); }
+};
+
+void Button::click() {
+    const std::vector<ButtonCall> calls = onClick; // a call may change the scene
+    for (const ButtonCall& call : calls) {
+        const TypeInfo* type = world().registry().find(call.component);
+        Object* target = world().get(call.target);
+        Component* c = nullptr;
+        if (target && type)
+            for (Component* candidate : target->components())
+                if (world().registry().find(typeid(*candidate)) == type) c = candidate;
+        if (!c) {
+            logLine("input", "button " + object().name() + ": target of " + call.component +
+                                 "." + call.operation + " is gone");
+            continue;
+        }
+        const std::string* text = std::get_if<std::string>(&call.arg);
+        const std::int32_t* num = std::get_if<std::int32_t>(&call.arg);
+        const std::string error = world().call(*c, call.operation, text, num);
+        if (!error.empty()) logLine("input", error);
+        if (!world().exists(objectRef())) return; // the button itself went away
+    }
+}
+
+void AudioSource::play() {
+    AudioDevice* device = world().audio();
+    if (!device) return;
+    if (voice_ >= 0) device->stop(voice_);
+    voice_ = device->play(clip, loop, volume);
+}
+
+void AudioSource::stop() {
+    if (AudioDevice* device = world().audio(); device && voice_ >= 0) device->stop(voice_);
+    voice_ = -1;
+}
+
+bool AudioSource::isPlaying() const {
+    const AudioDevice* device = world().audio();
+    return device && voice_ >= 0 && device->isPlaying(voice_);
+}
+
+void AudioSource::onCreate() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDestroy() { stop(); }
+
+void BoxCollider::onDisable() { world().forgetContacts(*this); }
+
+void registerEngineComponents(TypeRegistry& r) {
+    r.add<Camera>("Camera").field("halfHeight", &Camera::halfHeight);
+    r.add<SpriteRenderer>("SpriteRenderer")
+        .field("sprite", &SpriteRenderer::sprite)
+        .field("color", &SpriteRenderer::color)
+        .field("scale", &SpriteRenderer::scale);
+    r.add<Image>("Image")
+        .field("sprite", &Image::sprite)
+        .field("color", &Image::color)
+        .field("blocksPointer", &Image::blocksPointer)
+        .field("preserveAspect", &Image::preserveAspect);
+    r.add<Text>("Text")
+        .field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("color", &Text::color)
+        .field("align", &Text::align)
+        .field("bold", &Text::bold);
+    r.add<Button>("Button")
+        .field("onClick", &Button::onClick)
+        .field("interactable", &Button::interactable);
+    r.add<BoxCollider>("BoxCollider").field("size", &BoxCollider::size);
+    r.add<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("volume", &AudioSource::volume);
+}
+
+} // namespace dressup

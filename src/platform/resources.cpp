@@ -1,0 +1,92 @@
+#include "platform/resources.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/log.h"
+
+namespace dressup {
+
+namespace fs = std::filesystem;
+
+const std::string& Sprite::name() const {
+    static const std::string none;
+    return asset_ ? asset_->name : none;
+}
+
+Resources::Resources(std::string root) : root_(std::move(root)) {}
+
+namespace {
+// Width and height from a PNG header, without decoding the pixels.
+bool pngSize(const std::string& path, int& w, int& h) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char b[24];
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    for (int i = 0; i < 8; ++i)
+        if (b[i] != sig[i]) return false;
+    auto be32 = [&](int o) {
+        return int(std::uint32_t(b[o]) << 24 | std::uint32_t(b[o + 1]) << 16 |
+                   std::uint32_t(b[o + 2]) << 8 | std::uint32_t(b[o + 3]));
+    };
+    w = be32(16);
+    h = be32(20);
+    return w > 0 && h > 0;
+}
+
+bool safeName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos)
+        return false;
+    return name.find('\\') == std::string_view::npos;
+}
+} // namespace
+
+Sprite Resources::sprite(std::string_view name) {
+    const std::string key(name);
+    if (auto it = sprites_.find(key); it != sprites_.end()) return Sprite(it->second.get());
+    if (missingLogged_.count(key)) return Sprite();
+    int w = 0, h = 0;
+    const std::string path = root_ + "/res/" + key + ".png";
+    if (!safeName(name) || !pngSize(path, w, h)) {
+        missingLogged_[key] = true;
+        logLine("resources", "no sprite \"" + key + "\" (" + path + ")");
+        return Sprite();
+    }
+    auto asset = std::make_unique<SpriteAsset>(SpriteAsset{key, path, w, h});
+    const SpriteAsset* raw = asset.get();
+    sprites_.emplace(key, std::move(asset));
+    return Sprite(raw);
+}
+
+AudioClip Resources::audio(std::string_view name) {
+    const std::string key(name);
+    for (const char* ext : {".wav", ".ogg"}) {
+        const std::string path = root_ + "/res/" + key + ext;
+        if (safeName(name) && fs::exists(path)) return AudioClip{key, path};
+    }
+    if (!missingLogged_.count("audio:" + key)) {
+        missingLogged_["audio:" + key] = true;
+        logLine("resources", "no sound \"" + key + "\"");
+    }
+    return AudioClip{key, ""};
+}
+
+std::string Resources::dataPath(std::string_view relative) const {
+    return root_ + "/data/" + std::string(relative);
+}
+
+std::string findResourceRoot(const std::string& argv0, const std::string& override) {
+    if (!override.empty()) return override;
+    if (const char* env = std::getenv("DRESSUP_ROOT"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    const fs::path dir = exe.parent_path();
+    for (const fs::path& candidate : {dir, dir.parent_path() / "share" / "dressup"})
+        if (fs::exists(candidate / "data" / "scenes", ec)) return candidate.string();
+    return dir.string();
+}
+
+} // namespace dressup

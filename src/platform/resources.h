@@ -1,0 +1,64 @@
+#pragma once
+// Packaged resources: sprites and sounds found by name under one root folder.
+//
+// A sprite named "back/12" is the file <root>/res/back/12.png; a sound named
+// "music" is <root>/res/music.wav. Names are interned: asking twice gives the
+// same asset, whose size is read from the file header without decoding it
+// (pixels are decoded lazily by the renderer, into a bounded cache). A missing
+// resource yields an empty sprite and one log line per name.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace dressup {
+
+struct SpriteAsset {
+    std::string name;
+    std::string path;
+    int width = 0;
+    int height = 0;
+};
+
+// A sprite by value: a pointer to an interned asset, or empty.
+class Sprite {
+public:
+    Sprite() = default;
+    explicit Sprite(const SpriteAsset* asset) : asset_(asset) {}
+    bool empty() const { return asset_ == nullptr; }
+    const SpriteAsset* asset() const { return asset_; }
+    const std::string& name() const;
+    int width() const { return asset_ ? asset_->width : 0; }
+    int height() const { return asset_ ? asset_->height : 0; }
+    friend bool operator==(const Sprite&, const Sprite&) = default;
+
+private:
+    const SpriteAsset* asset_ = nullptr;
+};
+
+struct AudioClip {
+    std::string name; // empty: no clip
+    std::string path;
+    friend bool operator==(const AudioClip&, const AudioClip&) = default;
+};
+
+class Resources {
+public:
+    // root holds res/ and data/.
+    explicit Resources(std::string root);
+    Sprite sprite(std::string_view name);
+    AudioClip audio(std::string_view name);
+    const std::string& root() const { return root_; }
+    std::string dataPath(std::string_view relative) const;
+
+private:
+    std::string root_;
+    std::unordered_map<std::string, std::unique_ptr<SpriteAsset>> sprites_;
+    std::unordered_map<std::string, bool> missingLogged_;
+};
+
+// The folder holding res/ and data/: the override if given (or $DRESSUP_ROOT),
+// else next to the executable, else <exe>/../share/dressup.
+std::string findResourceRoot(const std::string& argv0, const std::string& override);
+
+} // namespace dressup

@@ -1,0 +1,54 @@
+#pragma once
+// Scenes as data: data/scenes/<name>.json.
+//
+// A scene file holds "objects" (the live hierarchy) and "templates" (objects
+// that are only copied). An object has a "name" and optionally "active", "tag",
+// "position" [x, y, z] (world units), "rect" [x, y, w, h] (interface pixels,
+// relative to the parent's rect; makes the object and its children interface
+// objects), "order", "components" (each {"type": ..., field: value...}) and
+// "children".
+//
+// The compact forms keep large screens short:
+// - {"repeat": {"var": "i", "from": 1, "to": 40, "let": {"col": "(i-1)%8"}},
+//    "object": {...}} makes one object per value, with "{expr}" in any text
+//   replaced by the integer value of expr (a text that is only "{expr}" becomes
+//   a number); expressions use integers, variables, + - * / % and parentheses.
+// - In a list, {"range": [1, 160], "as": "i", "item": value} stands for the
+//   values it makes, in order.
+// - {"include": "fight/heads.json"} in a list of objects stands for the
+//   objects of that file (relative to the scenes folder), with the same
+//   variables.
+//
+// Loading checks everything: every error names the file, the object, the field
+// and what is wrong, and leaves the world empty.
+#include <functional>
+#include <vector>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace dressup {
+
+class World;
+
+// Checks a loaded scene further (game rules about its data); returns "" or an error.
+using SceneCheck = std::function<std::string(const World&)>;
+
+struct SceneLoadOptions {
+    std::string scenesDir; // folder of the scene files
+    std::vector<SceneCheck> checks;
+};
+
+// Loads data/scenes/<name>.json into the (empty) world; returns "" or an error.
+std::string loadSceneFile(World& world, const SceneLoadOptions& options, const std::string& name);
+
+// Loads already parsed scene data; file names the source in messages.
+std::string loadSceneJson(World& world, const SceneLoadOptions& options,
+                          const nlohmann::json& scene, const std::string& file);
+
+// Evaluates an integer expression over variables; false with error on failure.
+bool evaluateExpression(const std::string& expr,
+                        const std::vector<std::pair<std::string, long long>>& vars,
+                        long long& out, std::string& error);
+
+} // namespace dressup
