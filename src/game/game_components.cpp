@@ -6,6 +6,13 @@ namespace dressup {
 
 void registerGameComponents(TypeRegistry& registry) {
     registerEngineComponents(registry);
+    registerStateComponents(registry);
+    registerOutfitComponents(registry);
+    registerScreenComponents(registry);
+    registerLockComponents(registry);
+    registerAdsComponents(registry);
+    registerStickerComponents(registry);
+    registerShellComponents(registry);
 }
 
 } // namespace dressup

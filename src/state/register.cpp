@@ -1,0 +1,7 @@
+#include "game/game_components.h"
+
+namespace dressup {
+
+void registerStateComponents(TypeRegistry&) {}
+
+} // namespace dressup
