@@ -2,6 +2,7 @@
 // A world for tests: every game component registered, an in-memory preference
 // store (or a given one), the built resources, and helpers to load a scene
 // from a JSON text, run frames and press things.
+#include <map>
 #include <memory>
 #include <string>
 
