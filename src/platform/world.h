@@ -33,6 +33,7 @@ namespace dressup {
 class PreferenceStore;
 class AdService;
 class AudioDevice;
+class Display;
 class TypeRegistry;
 struct TypeInfo;
 class World;
@@ -99,6 +100,7 @@ struct Services {
     Resources* resources = nullptr;
     AudioDevice* audio = nullptr;
     AdService* ads = nullptr;
+    Display* display = nullptr;
 };
 
 // Loads a scene by name into an empty world; returns an error message or "".
@@ -126,6 +128,8 @@ public:
     Resources& resources() const { return *services_.resources; }
     AudioDevice* audio() const { return services_.audio; }
     AdService* ads() const { return services_.ads; }
+    Display* display() const { return services_.display; }
+    void setServices(Services services) { services_ = services; }
 
     // --- objects -------------------------------------------------------------
     ObjectRef createObject(std::string name, ObjectRef parent = {}, bool active = true,
