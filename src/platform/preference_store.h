@@ -10,6 +10,8 @@
 // - A file that is not a usable store is never deleted: it is moved aside with a
 //   timestamped name and a fresh store is used. A store that cannot be written
 //   keeps the game running; the failure is logged and told through status().
+// - A value that could not be written is still read back for the rest of the
+//   session, and status().writable stays false from the first failed write on.
 #include <cstdint>
 #include <map>
 #include <memory>

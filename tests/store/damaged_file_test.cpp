@@ -1,0 +1,182 @@
+// Files that are no usable store: kept aside under a new name, never deleted,
+// and the game goes on with a fresh store.
+#include "platform/preference_store.h"
+#include "store_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+#include <sqlite3.h>
+
+namespace dressup {
+namespace {
+
+using test::LogCapture;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
+
+void runSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::string randomBytes(std::size_t size) {
+    std::mt19937 generator(20240611);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = char(generator());
+    return bytes;
+}
+
+// A store as the game leaves it, with enough values to fill many pages.
+std::string goodStoreBytes(const TempFolder& folder) {
+    const std::string path = folder.file("good.sqlite3");
+    openPreferenceFile(path)->setInt("Head1", 1);
+    std::string inserts = "BEGIN;";
+    for (int n = 1; n <= 800; ++n)
+        inserts += "INSERT INTO prefs VALUES('Body" + std::to_string(n) + "', '" +
+                   std::string(40, char('a' + n % 26)) + "');";
+    runSql(path, inserts + "COMMIT;");
+    return readFile(path);
+}
+
+struct DamagedCase {
+    const char* name;
+    // Puts the damaged thing at `path`; `folder` is free for scratch files.
+    void (*make)(const std::string& path, const TempFolder& folder);
+};
+
+const DamagedCase kDamagedCases[] = {
+    {"RandomBytes",
+     [](const std::string& path, const TempFolder&) { writeFile(path, randomBytes(8192)); }},
+    {"TextFile",
+     [](const std::string& path, const TempFolder&) { writeFile(path, "Move=1\nTrans=kr\n"); }},
+    {"HeaderOnly",
+     [](const std::string& path, const TempFolder& folder) {
+         writeFile(path, goodStoreBytes(folder).substr(0, 100));
+     }},
+    {"FirstHalfOfAStore",
+     [](const std::string& path, const TempFolder& folder) {
+         const std::string bytes = goodStoreBytes(folder);
+         writeFile(path, bytes.substr(0, bytes.size() / 2));
+     }},
+    {"StoreWithAScrambledPage",
+     [](const std::string& path, const TempFolder& folder) {
+         std::string bytes = goodStoreBytes(folder);
+         bytes.replace(4096 * 3, 4096, randomBytes(4096));
+         writeFile(path, bytes);
+     }},
+    {"AnotherProgramsDatabase",
+     [](const std::string& path, const TempFolder&) {
+         runSql(path, "CREATE TABLE scores(name TEXT, points INTEGER);"
+                      "INSERT INTO scores VALUES('player', 10);");
+     }},
+    {"PrefsTableOfAnotherShape",
+     [](const std::string& path, const TempFolder&) {
+         runSql(path, "CREATE TABLE prefs(name TEXT, data BLOB, kind INTEGER);"
+                      "INSERT INTO prefs VALUES('Move', x'01', 1);");
+     }},
+    {"Folder",
+     [](const std::string& path, const TempFolder&) {
+         std::filesystem::create_directory(path);
+         writeFile(std::filesystem::path(path) / "notes.txt", "mine");
+     }},
+};
+
+class DamagedFile : public ::testing::TestWithParam<DamagedCase> {
+  protected:
+    LogCapture log_;
+    TempFolder folder_;
+    const std::string path_ = folder_.file("prefs.sqlite3");
+};
+
+// A copy of what `path` holds, to compare the kept file with.
+std::string contents(const std::string& path) {
+    if (!std::filesystem::is_directory(path)) return readFile(path);
+    return "folder:" + readFile(std::filesystem::path(path) / "notes.txt");
+}
+
+TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreIsUsed) {
+    GetParam().make(path_, folder_);
+    const std::string before = contents(path_);
+
+    const auto store = openPreferenceFile(path_);
+    const StoreStatus status = store->status();
+    EXPECT_FALSE(status.readable);
+    EXPECT_TRUE(status.writable);
+    EXPECT_TRUE(std::regex_match(status.movedAsideTo,
+                                 std::regex(std::regex_replace(path_, std::regex("\\."), "\\.") +
+                                            "\\.damaged-\\d{8}-\\d{6}")))
+        << status.movedAsideTo;
+    EXPECT_EQ(contents(status.movedAsideTo), before);
+    EXPECT_EQ(log_.count("is not a usable store"), 1) << log_.all();
+    EXPECT_EQ(log_.count("moved it to " + status.movedAsideTo), 1) << log_.all();
+
+    EXPECT_TRUE(store->snapshot().empty());
+    store->setInt("Move", 0);
+    const auto reopened = openPreferenceFile(path_);
+    EXPECT_EQ(reopened->getInt("Move", 1), 0);
+    EXPECT_EQ(reopened->status().movedAsideTo, "");
+    EXPECT_TRUE(reopened->status().readable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, ::testing::ValuesIn(kDamagedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class UnusualFile : public ::testing::Test {
+  protected:
+    LogCapture log_;
+    TempFolder folder_;
+    const std::string path_ = folder_.file("prefs.sqlite3");
+};
+
+TEST_F(UnusualFile, AZeroByteFileIsAFreshStore) {
+    writeFile(path_, "");
+    const auto store = openPreferenceFile(path_);
+    EXPECT_TRUE(store->status().readable);
+    EXPECT_TRUE(store->status().writable);
+    EXPECT_EQ(store->status().movedAsideTo, "");
+    store->setString("Trans", "en");
+    EXPECT_EQ(openPreferenceFile(path_)->getString("Trans", "kr"), "en");
+}
+
+TEST_F(UnusualFile, JournalFilesGoAlongWithTheDamagedFile) {
+    writeFile(path_, randomBytes(4096));
+    writeFile(path_ + "-journal", "journal bytes");
+    writeFile(path_ + "-wal", "wal bytes");
+    const std::string movedTo = openPreferenceFile(path_)->status().movedAsideTo;
+    ASSERT_NE(movedTo, "");
+    EXPECT_EQ(readFile(movedTo + "-journal"), "journal bytes");
+    EXPECT_EQ(readFile(movedTo + "-wal"), "wal bytes");
+    EXPECT_FALSE(std::filesystem::exists(path_ + "-wal"));
+}
+
+TEST_F(UnusualFile, ASecondDamagedFileGetsAnotherName) {
+    writeFile(path_, "first");
+    const std::string first = openPreferenceFile(path_)->status().movedAsideTo;
+    writeFile(path_, "second");
+    const std::string second = openPreferenceFile(path_)->status().movedAsideTo;
+    ASSERT_NE(first, "");
+    ASSERT_NE(second, "");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(readFile(first), "first");
+    EXPECT_EQ(readFile(second), "second");
+}
+
+TEST_F(UnusualFile, NumbersTooLargeForAnIntReadAsTheDefault) {
+    openPreferenceFile(path_)->setInt("Gold", 1);
+    runSql(path_, "UPDATE prefs SET value = 4294967296 WHERE key = 'Gold';"
+                  "INSERT INTO prefs VALUES('Half', 0.5);");
+    const auto store = openPreferenceFile(path_);
+    EXPECT_EQ(store->getInt("Gold", -1), -1);
+    EXPECT_EQ(store->getInt("Half", -1), -1);
+    EXPECT_TRUE(store->snapshot().empty());
+}
+
+} // namespace
+} // namespace dressup
