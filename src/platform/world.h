@@ -34,6 +34,7 @@ class PreferenceStore;
 class AdService;
 class AudioDevice;
 class Display;
+class Random;
 class TypeRegistry;
 struct TypeInfo;
 class World;
@@ -101,6 +102,7 @@ struct Services {
     AudioDevice* audio = nullptr;
     AdService* ads = nullptr;
     Display* display = nullptr;
+    Random* random = nullptr;
 };
 
 // Loads a scene by name into an empty world; returns an error message or "".
@@ -129,6 +131,7 @@ public:
     AudioDevice* audio() const { return services_.audio; }
     AdService* ads() const { return services_.ads; }
     Display* display() const { return services_.display; }
+    Random* random() const { return services_.random; }
     void setServices(Services services) { services_ = services; }
 
     // --- objects -------------------------------------------------------------
