@@ -1,0 +1,197 @@
+#include "contact_sheets.h"
+
+#include "recipe.h"
+#include "svg_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace dressup::art {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCellW = 150, kCellH = 180, kLabelH = 22, kGap = 10, kTitleH = 44;
+
+struct Cell {
+    std::string label;
+    std::vector<std::string> stack; // resource files, bottom first
+};
+
+Surface load(const std::string& path) {
+    Surface s(cairo_image_surface_create_from_png(path.c_str()));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    return s;
+}
+
+void text(cairo_t* cr, const std::string& s, double x, double y, double size, bool centred) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, s.c_str(), &ext);
+    cairo_move_to(cr, centred ? x - ext.width / 2 - ext.x_bearing : x, y);
+    cairo_show_text(cr, s.c_str());
+}
+
+// Draws one cell's stack fitted into the box at (x, y).
+void drawCell(cairo_t* cr, const Cell& cell, double x, double y, double boxW, double boxH) {
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, boxW, boxH);
+    cairo_set_source_rgb(cr, 0.94, 0.92, 0.95);
+    cairo_fill(cr);
+    std::vector<Surface> layers;
+    bool missing = false;
+    for (const auto& file : cell.stack) {
+        auto s = load(file);
+        if (s)
+            layers.push_back(std::move(s));
+        else
+            missing = true;
+    }
+    if (!layers.empty()) {
+        const int w = cairo_image_surface_get_width(layers[0].get());
+        const int h = cairo_image_surface_get_height(layers[0].get());
+        const double scale = std::min({1.0, boxW / w, boxH / h});
+        cairo_translate(cr, x + (boxW - w * scale) / 2, y + (boxH - h * scale) / 2);
+        cairo_scale(cr, scale, scale);
+        for (const auto& s : layers) {
+            // Layers share one anchor: their centres coincide.
+            const int lw = cairo_image_surface_get_width(s.get());
+            const int lh = cairo_image_surface_get_height(s.get());
+            cairo_set_source_surface(cr, s.get(), (w - lw) / 2.0, (h - lh) / 2.0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_paint(cr);
+        }
+    }
+    cairo_restore(cr);
+    if (missing) {
+        cairo_set_source_rgb(cr, 0.9, 0.1, 0.1);
+        cairo_set_line_width(cr, 4);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + boxW, y + boxH);
+        cairo_move_to(cr, x + boxW, y);
+        cairo_line_to(cr, x, y + boxH);
+        cairo_stroke(cr);
+    }
+    cairo_set_source_rgb(cr, 0.35, 0.22, 0.3);
+    text(cr, cell.label, x + boxW / 2, y + boxH + 16, 13, true);
+}
+
+bool writeSheet(const std::string& path, const std::string& title, const std::vector<Cell>& cells,
+                int columns, double boxW, double boxH, std::string& error) {
+    const int cols = std::max(1, std::min<int>(columns, cells.size()));
+    const int rows = (static_cast<int>(cells.size()) + cols - 1) / cols;
+    const int width = kGap + cols * (int(boxW) + kGap);
+    const int height = kTitleH + rows * (int(boxH) + kLabelH + kGap) + kGap;
+    Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    cairo_t* cr = cairo_create(sheet.get());
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.35, 0.22, 0.3);
+    text(cr, title + "  (" + std::to_string(cells.size()) + ")", kGap, 30, 22, false);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const double x = kGap + (i % cols) * (boxW + kGap);
+        const double y = kTitleH + (i / cols) * (boxH + kLabelH + kGap);
+        drawCell(cr, cells[i], x, y, boxW, boxH);
+    }
+    cairo_destroy(cr);
+    return writePng(sheet.get(), path, error);
+}
+
+std::vector<Recipe> recipesIn(const std::string& artRoot, std::string& error) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(fs::path(artRoot) / "recipes"))
+        if (e.path().extension() == ".recipe") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<Recipe> out;
+    for (const auto& f : files) {
+        auto r = readRecipe(f.string(), error);
+        if (!r) return {};
+        out.push_back(*r);
+    }
+    // Wardrobe order: heads, back hair, outfits by their numbers, then the rest.
+    auto rank = [](const Recipe& r) {
+        if (r.prefix == "head") return 0;
+        if (r.prefix == "hairback") return 1;
+        if (r.prefix == "body") return 2;
+        return r.prefix.empty() ? 4 : 3;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const Recipe& a, const Recipe& b) {
+        return rank(a) != rank(b) ? rank(a) < rank(b) : a.first < b.first;
+    });
+    return out;
+}
+
+int stickerCount(const std::string& artRoot) {
+    std::ifstream in(fs::path(artRoot) / "stickers" / "stickers.txt");
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream w(line);
+        int n = 0;
+        if (w >> n) count = std::max(count, n);
+    }
+    return count;
+}
+
+} // namespace
+
+bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
+                       const std::string& outDir, int& written, std::string& error) {
+    const auto recipes = recipesIn(artRoot, error);
+    if (recipes.empty()) {
+        if (error.empty()) error = artRoot + "/recipes: no recipes";
+        return false;
+    }
+    const auto res = [&](const std::string& name) { return resDir + "/" + name + ".png"; };
+    written = 0;
+    std::vector<Cell> buttons;
+    for (const auto& r : recipes) {
+        std::vector<Cell> cells;
+        for (const auto& p : picturesOf(r)) {
+            cells.push_back({p.number ? std::to_string(p.number - r.first + 1) +
+                                            (r.first > 1 ? " (" + std::to_string(p.number) + ")" : "")
+                                      : p.name,
+                             {res(p.name)}});
+            if (r.thumb && p.number - r.first < 8)
+                buttons.push_back({p.name, {res("thumb/" + p.name)}});
+        }
+        const std::string stem = fs::path(r.path).stem().string();
+        if (!writeSheet(outDir + "/" + stem + ".png", r.title, cells, 12, kCellW, kCellH, error))
+            return false;
+        ++written;
+    }
+    std::vector<Cell> stickers;
+    for (int n = 1; n <= stickerCount(artRoot); ++n) {
+        stickers.push_back({std::to_string(n), {res("sticker/" + std::to_string(n))}});
+        if (n <= 8) buttons.push_back({"sticker/" + std::to_string(n), {res("thumb/sticker/" + std::to_string(n))}});
+    }
+    if (!writeSheet(outDir + "/stickers.png", "Stickers", stickers, 15, 110, 110, error))
+        return false;
+    if (!writeSheet(outDir + "/buttons.png", "Button pictures (first 8 of each)", buttons, 16, 128,
+                    128, error))
+        return false;
+    written += 2;
+
+    // Fitting: every outfit on head 1 with back hair 1, then every back hair.
+    std::vector<Cell> fit;
+    for (const auto& r : recipes)
+        if (r.prefix == "body")
+            fit.push_back({r.title, {res("hairback/1"), res("body/" + std::to_string(r.first)),
+                                     res("head/1")}});
+    for (const auto& r : recipes)
+        if (r.prefix == "hairback")
+            for (const auto& p : picturesOf(r))
+                fit.push_back({p.name, {res(p.name), res("body/1"), res("head/1")}});
+    if (!writeSheet(outDir + "/fitting.png", "Fitting: head 1 in item 1 of every outfit, then every back hair",
+                    fit, 10, 220, 310, error))
+        return false;
+    ++written;
+    return true;
+}
+
+} // namespace dressup::art

@@ -1,0 +1,80 @@
+// dressup_art: makes the game's packaged pictures and sounds from the sources
+// under art/, and the contact sheets for reviewing them.
+//
+//   dressup_art pictures ART RECIPE RES STAMP [DEPFILE]
+//   dressup_art stickers ART LIST FONT RES STAMP [DEPFILE]
+//   dressup_art sounds RES STAMP
+//   dressup_art sheets ART RES OUT
+//
+// Every command exits non-zero with a message on bad input and writes its
+// stamp only after everything it makes has been written.
+#include "build_outputs.h"
+#include "contact_sheets.h"
+#include "picture_group.h"
+#include "platform/log.h"
+#include "sound_synth.h"
+#include "sticker_render.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace dressup;
+using namespace dressup::art;
+
+namespace {
+
+int usage() {
+    logLine("art", "usage: dressup_art pictures ART RECIPE RES STAMP [DEPFILE] | stickers ART "
+                   "LIST FONT RES STAMP [DEPFILE] | sounds RES STAMP | sheets ART RES OUT");
+    return 2;
+}
+
+int finish(bool ok, const std::string& stamp, const std::string& depfile,
+           const std::set<std::string>& sources, std::string& error, const std::string& done) {
+    if (ok) ok = writeStampAndDepfile(stamp, depfile, sources, error);
+    if (!ok) {
+        logLine("art", error);
+        return 1;
+    }
+    logLine("art", done);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.empty()) return usage();
+    std::string error;
+    std::set<std::string> sources;
+    const std::string& cmd = a[0];
+    if (cmd == "pictures" && (a.size() == 5 || a.size() == 6)) {
+        GroupResult r;
+        const bool ok = makePictureGroup(a[1], a[2], a[3], 0, sources, r, error);
+        return finish(ok, a[4], a.size() == 6 ? a[5] : "", sources, error,
+                      std::filesystem::path(a[2]).stem().string() + ": " +
+                          std::to_string(r.pictures) + " pictures, " + std::to_string(r.thumbs) +
+                          " buttons");
+    }
+    if (cmd == "stickers" && (a.size() == 6 || a.size() == 7)) {
+        int made = 0;
+        const bool ok = makeStickers(a[1], a[2], a[3], a[4], sources, made, error);
+        return finish(ok, a[5], a.size() == 7 ? a[6] : "", sources, error,
+                      "stickers: " + std::to_string(made) + " stickers and buttons");
+    }
+    if (cmd == "sounds" && a.size() == 3) {
+        const bool ok = writeSounds(a[1], error);
+        return finish(ok, a[2], "", sources, error, "sounds: music and click");
+    }
+    if (cmd == "sheets" && a.size() == 4) {
+        int sheets = 0;
+        if (!makeContactSheets(a[1], a[2], a[3], sheets, error)) {
+            logLine("art", error);
+            return 1;
+        }
+        logLine("art", "contact sheets: " + std::to_string(sheets) + " written to " + a[3]);
+        return 0;
+    }
+    return usage();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Recipe tables: how one group of pictures is made from the SVG sources.
+//
+// A recipe file describes one group (a wardrobe category, the backgrounds, the
+// interface pieces). Lines are `key = value`, `axis NAME = option ...` or
+// `item NAME WIDTH HEIGHT FILE`; `#` starts a comment. Items of an axis group
+// are numbered from `first`; item k picks one option of every axis, and no two
+// items pick the same options. Each picked option becomes a class on the root
+// of the composed picture (`palette-pink`), which the group's stylesheets
+// turn into colours, patterns and trims; `{axis}` in a layer path is replaced
+// by the picked option. Malformed recipes are reported with file and line and
+// never half-read.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dressup::art {
+
+struct Frame {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+struct Axis {
+    std::string name;
+    std::vector<std::string> options;
+};
+
+// A picture named explicitly (interface pieces), with its own canvas size.
+struct NamedPicture {
+    std::string name;
+    int width = 0, height = 0;
+    std::string layer;
+};
+
+struct Recipe {
+    std::string path;
+    std::string title;
+    std::string prefix; // resource folder, e.g. "body"
+    int first = 1;
+    int count = 0;
+    int width = 0, height = 0;
+    std::vector<std::string> styles;
+    std::vector<std::string> layers;
+    std::vector<Axis> axes;
+    std::optional<Frame> thumb;          // canvas region the button picture shows
+    std::vector<std::string> thumbLayers; // drawn over the picture on its button only
+    std::vector<NamedPicture> pictures;
+};
+
+// One picture to make: its resource name, the files stacked bottom to top and
+// the classes on its root.
+struct Picture {
+    std::string name;
+    int number = 0;
+    int width = 0, height = 0;
+    std::vector<std::string> layers;
+    std::vector<std::string> classes;
+};
+
+// Reads a recipe; on failure returns nothing and sets `error`.
+std::optional<Recipe> readRecipe(const std::string& path, std::string& error);
+
+// Every picture of the recipe, in item order.
+std::vector<Picture> picturesOf(const Recipe& recipe);
+
+// The option index of every axis for item `k` (0-based). Digits of k in the
+// mixed radix of the axis sizes, each shifted by the digits before it, so
+// neighbouring items differ in more than one axis while staying unique.
+std::vector<int> optionsOfItem(const std::vector<Axis>& axes, int k);
+
+} // namespace dressup::art
