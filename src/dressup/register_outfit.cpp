@@ -1,7 +1,12 @@
+#include "dressup/allbuttonimage.h"
+#include "dressup/allcosclick.h"
 #include "game/game_components.h"
 
 namespace dressup {
 
-void registerOutfitComponents(TypeRegistry&) {}
+void registerOutfitComponents(TypeRegistry& r) {
+    registerAllcosclick(r);
+    registerAllbuttonimage(r);
+}
 
 } // namespace dressup

@@ -73,6 +73,7 @@ const CategoryInfo* categoryByCosPanel(int panel) {
 const FlagStoreInfo& flagStoreInfo(FlagStore store) { return kStores[std::size_t(store)]; }
 
 std::int32_t flagDefault(FlagStore store, int n) {
+    if (n < 1 || n > flagStoreInfo(store).size) return 0;
     switch (store) {
     case S::Head:
     case S::Back:

@@ -61,7 +61,7 @@ struct FlagStoreInfo {
 };
 const FlagStoreInfo& flagStoreInfo(FlagStore store);
 
-// The default of flag n of a store (1 free, 0 locked); n must be in range.
+// The default of flag n of a store (1 free, 0 locked); 0 outside its range.
 std::int32_t flagDefault(FlagStore store, int n);
 
 // The category and item number an item code names, if it names one of the

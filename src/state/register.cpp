@@ -1,7 +1,16 @@
 #include "game/game_components.h"
+#include "state/stores.h"
 
 namespace dressup {
 
-void registerStateComponents(TypeRegistry&) {}
+// The stores have no fields; a scene may carry one, which Instance() then finds.
+void registerStateComponents(TypeRegistry& r) {
+    r.add<DataController>("DataController");
+    r.add<Datahead>("Datahead");
+    r.add<Databody>("Databody");
+    r.add<Databack>("Databack");
+    r.add<Datasticker>("Datasticker");
+    r.add<Datacharacter>("Datacharacter");
+}
 
 } // namespace dressup

@@ -1,0 +1,71 @@
+#include "unlock/lockopen.h"
+
+#include <string>
+
+#include "platform/field_codecs.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "state/flag_stores.h"
+
+namespace dressup {
+
+void Lockopen::onStart() {
+    if (!world().get(Allcosclick)) outfit();
+}
+
+dressup::Allcosclick* Lockopen::outfit() {
+    if (auto* found = world().get(Allcosclick)) return found;
+    auto* found = world().findComponent<dressup::Allcosclick>();
+    if (found) Allcosclick = found->self<dressup::Allcosclick>();
+    return found;
+}
+
+void Lockopen::refresh(CostumeCategory c) {
+    const CategoryInfo& info = categoryInfo(c);
+    if (!info.lockable()) return;
+    const dressup::Allcosclick* cos = outfit();
+    if (!cos) return logLine("locks", std::string(info.lockRoutine) + ": no Allcosclick");
+    const std::vector<ObjectRef>& list = *cos->overlays(c);
+    int missing = 0;
+    for (int n = 1; n <= info.items; ++n) {
+        if (readFlag(info.store, info.flagOf(n)) != 1) continue;
+        const std::size_t index = std::size_t(n) - 1;
+        if (index < list.size() && world().exists(list[index]))
+            world().setActive(list[index], false);
+        else
+            ++missing;
+    }
+    if (missing > 0)
+        logLine("locks", std::string(info.lockRoutine) + ": " + std::to_string(missing) +
+                             " unlocked items have no overlay");
+}
+
+void registerLockopen(TypeRegistry& r) {
+    using L = Lockopen;
+    r.add<Lockopen>("Lockopen")
+        .field("Allcosclick", &L::Allcosclick)
+        .op("Hedlockopen", &L::Hedlockopen)
+        .op("Dresslockopen", &L::Dresslockopen)
+        .op("Pajamalockopen", &L::Pajamalockopen)
+        .op("Yundonglockopen", &L::Yundonglockopen)
+        .op("Suitlockopen", &L::Suitlockopen)
+        .op("Chinadresslockopen", &L::Chinadresslockopen)
+        .op("Weddinglockopen", &L::Weddinglockopen)
+        .op("Apronlockopen", &L::Apronlockopen)
+        .op("Magicgirllockopen", &L::Magicgirllockopen)
+        .op("Schoollockopen", &L::Schoollockopen)
+        .op("Casslockopen", &L::Casslockopen)
+        .op("Cheeriderlockopen", &L::Cheeriderlockopen)
+        .op("Lapcoatlockopen", &L::Lapcoatlockopen)
+        .op("Millockopen", &L::Millockopen)
+        .op("Waitlockopen", &L::Waitlockopen)
+        .op("Tuxidolockopen", &L::Tuxidolockopen)
+        .op("Bloomerlockopen", &L::Bloomerlockopen)
+        .op("Mikolockopen", &L::Mikolockopen)
+        .op("Nurselockopen", &L::Nurselockopen)
+        .op("Qitalockopen", &L::Qitalockopen)
+        .op("Backlockopen", &L::Backlockopen)
+        .op("Stickerlockopen", &L::Stickerlockopen);
+}
+
+} // namespace dressup

@@ -1,0 +1,61 @@
+#pragma once
+// Lockopen: hides the lock overlays of unlocked items.
+//
+// Rules:
+// - One routine per lockable category (every category but Overalls). It reads
+//   the flag of every item of the category, in item order, from the category's
+//   flag store, and hides overlay n - 1 of the category's list in Allcosclick
+//   for every item n whose flag reads exactly 1. Any other value leaves the
+//   overlay as it is.
+// - Overlays are only ever hidden, never shown; calling a routine twice is the
+//   same as calling it once. Nothing is written and nothing is cached.
+// - The ranges are the catalogue's items, not the stores' sizes: Back104 and
+//   up, Sticker91 and up and Body777 and up hide nothing.
+// - The Allcosclick field comes from the scene data or, when the scene leaves it
+//   empty, from a look-up by type before the first frame.
+#include "dressup/allcosclick.h"
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/registry.h"
+#include "state/catalogue.h"
+
+namespace dressup {
+
+class Lockopen : public Component {
+  public:
+    Ref<dressup::Allcosclick> Allcosclick;
+
+    void refresh(CostumeCategory c);
+
+    void Hedlockopen() { refresh(CostumeCategory::Head); }
+    void Dresslockopen() { refresh(CostumeCategory::Dress); }
+    void Pajamalockopen() { refresh(CostumeCategory::Pajamas); }
+    void Yundonglockopen() { refresh(CostumeCategory::Sweatpants); }
+    void Suitlockopen() { refresh(CostumeCategory::Suits); }
+    void Chinadresslockopen() { refresh(CostumeCategory::Chinadress); }
+    void Weddinglockopen() { refresh(CostumeCategory::Wedding); }
+    void Apronlockopen() { refresh(CostumeCategory::Apron); }
+    void Magicgirllockopen() { refresh(CostumeCategory::Magicgirl); }
+    void Schoollockopen() { refresh(CostumeCategory::School); }
+    void Casslockopen() { refresh(CostumeCategory::Cass); }
+    void Cheeriderlockopen() { refresh(CostumeCategory::Cheerleader); }
+    void Lapcoatlockopen() { refresh(CostumeCategory::Labcoat); }
+    void Millockopen() { refresh(CostumeCategory::Mil); }
+    void Waitlockopen() { refresh(CostumeCategory::Waitress); }
+    void Tuxidolockopen() { refresh(CostumeCategory::Tuxedo); }
+    void Bloomerlockopen() { refresh(CostumeCategory::Bloomers); }
+    void Mikolockopen() { refresh(CostumeCategory::Miko); }
+    void Nurselockopen() { refresh(CostumeCategory::Nurse); }
+    void Qitalockopen() { refresh(CostumeCategory::Qita); }
+    void Backlockopen() { refresh(CostumeCategory::Background); }
+    void Stickerlockopen() { refresh(CostumeCategory::Sticker); }
+
+    void onStart() override;
+
+  private:
+    dressup::Allcosclick* outfit();
+};
+
+void registerLockopen(TypeRegistry& r);
+
+} // namespace dressup
