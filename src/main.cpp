@@ -1,1 +1,89 @@
-int main() { return 0; }
+// dressup: a paper-doll dress-up game.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "game/game_components.h"
+#include "game/game_setup.h"
+#include "platform/app.h"
+#include "platform/host.h"
+#include "platform/log.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage: dressup [options]\n"
+    "  --headless        run without a window or sound, drawing offscreen\n"
+    "  --prefs FILE      the progress file (default $XDG_DATA_HOME/dressup/prefs.sqlite3)\n"
+    "  --scene NAME      the scene to start in (default fight)\n"
+    "  --script FILE     drive the game with a script (see the README)\n"
+    "  --frames N        frames to run when headless without a script (default 1)\n"
+    "  --seed N          seed of the random dresser\n"
+    "  --ads MODE        the simulated advertising service: normal, fail-init, or an\n"
+    "                    outcome for every advertisement (complete, skip, unknown,\n"
+    "                    fail-load, fail-show)\n"
+    "  --pictures DIR    where captures are written (default ~/Pictures/dressup)\n"
+    "  --root DIR        the folder holding res/ and data/ (default: found next to\n"
+    "                    the executable or in its install prefix; also $DRESSUP_ROOT)\n"
+    "  --mute            no sound device\n"
+    "  --version         print the version\n"
+    "  --help            print this\n";
+
+bool parse(int argc, char** argv, dressup::GameOptions& o, int& exitCode) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "dressup: %s needs a value\n", a.c_str());
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string number;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--mute") o.mute = true;
+        else if (a == "--prefs") { if (!value(o.prefs)) return exitCode = 2, false; }
+        else if (a == "--scene") { if (!value(o.scene)) return exitCode = 2, false; }
+        else if (a == "--script") { if (!value(o.script)) return exitCode = 2, false; }
+        else if (a == "--ads") { if (!value(o.ads)) return exitCode = 2, false; }
+        else if (a == "--pictures") { if (!value(o.pictures)) return exitCode = 2, false; }
+        else if (a == "--root") { if (!value(o.root)) return exitCode = 2, false; }
+        else if (a == "--seed" || a == "--frames") {
+            if (!value(number)) return exitCode = 2, false;
+            char* end = nullptr;
+            const long long n = std::strtoll(number.c_str(), &end, 10);
+            if (!end || *end || number.empty() || n < 0) {
+                std::fprintf(stderr, "dressup: %s expects a non-negative number\n", a.c_str());
+                return exitCode = 2, false;
+            }
+            if (a == "--seed") {
+                o.seed = std::uint64_t(n);
+                o.seedGiven = true;
+            } else {
+                o.frames = n;
+            }
+        } else if (a == "--version") {
+            std::printf("dressup %s\n", DRESSUP_VERSION);
+            return exitCode = 0, false;
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return exitCode = 0, false;
+        } else {
+            std::fprintf(stderr, "dressup: unknown option %s (try --help)\n", a.c_str());
+            return exitCode = 2, false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    dressup::GameOptions options;
+    int exitCode = 0;
+    if (!parse(argc, argv, options, exitCode)) return exitCode;
+    return dressup::runGame(argv[0], options);
+}

@@ -1,0 +1,75 @@
+#include "game/game_setup.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/game_components.h"
+#include "platform/app.h"
+#include "platform/audio.h"
+#include "platform/host.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "platform/scene_loader.h"
+#include "platform/world.h"
+
+namespace dressup {
+
+int runGame(const char* argv0, const GameOptions& options) {
+    const std::string root = findResourceRoot(argv0, options.root);
+    Resources resources(root);
+
+    const std::string prefsPath = options.prefs.empty() ? defaultPreferencePath() : options.prefs;
+    std::unique_ptr<PreferenceStore> store = openPreferenceFile(prefsPath);
+
+    HostOptions hostOptions;
+    hostOptions.headless = options.headless;
+    hostOptions.picturesDir = options.pictures;
+    hostOptions.iconPath = root + "/res/icon.png";
+    if (!options.headless)
+        hostOptions.windowStateFile =
+            prefsPath.substr(0, prefsPath.find_last_of('/') + 1) + "window.txt";
+    std::string error;
+    std::unique_ptr<Host> host = Host::create(hostOptions, error);
+    if (!host) {
+        std::fprintf(stderr, "dressup: %s\n", error.c_str());
+        return 1;
+    }
+
+    TypeRegistry registry;
+    registerGameComponents(registry);
+    Random random(options.seedGiven
+                      ? options.seed
+                      : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    Services services;
+    services.prefs = store.get();
+    services.resources = &resources;
+    services.display = host.get();
+    services.random = &random;
+    World world(registry, services);
+    World::CurrentScope current(world);
+    host->attach(world);
+
+    SceneLoadOptions sceneOptions{resources.dataPath("scenes"), {}};
+    world.setSceneSource([&](World& w, const std::string& name) {
+        host->renderer().forgetTexts();
+        return loadSceneFile(w, sceneOptions, name);
+    });
+    error = world.loadScene(options.scene);
+    if (!error.empty()) {
+        std::fprintf(stderr, "dressup: %s\n", error.c_str());
+        return 1;
+    }
+
+    App app(world, *host);
+    RunOptions run;
+    run.script = options.script;
+    run.headlessFrames = options.frames;
+    return app.run(run);
+}
+
+} // namespace dressup

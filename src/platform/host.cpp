@@ -1,0 +1,213 @@
+#include "platform/host.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/log.h"
+
+namespace dressup {
+
+namespace fs = std::filesystem;
+
+namespace {
+SDL_Surface* makeScreenSurface() {
+    return SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
+                                          SDL_PIXELFORMAT_ARGB8888);
+}
+
+struct WindowState {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = 0, h = 0;
+};
+
+WindowState readWindowState(const std::string& file) {
+    WindowState s;
+    std::ifstream in(file);
+    int x, y, w, h;
+    if (in >> x >> y >> w >> h && w >= 180 && h >= 320 && w <= 8192 && h <= 8192) s = {x, y, w, h};
+    return s;
+}
+} // namespace
+
+std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& error) {
+    std::unique_ptr<Host> host(new Host());
+    host->options_ = options;
+    if (options.headless) {
+        if (SDL_Init(0) != 0) return error = SDL_GetError(), nullptr;
+        host->surface_ = makeScreenSurface();
+        if (host->surface_) host->sdl_ = SDL_CreateSoftwareRenderer(host->surface_);
+        if (!host->sdl_) return error = std::string("offscreen renderer: ") + SDL_GetError(), nullptr;
+    } else {
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            return error = std::string("cannot open a window: ") + SDL_GetError(), nullptr;
+        // A portrait window that fits the desktop, unless one was remembered.
+        WindowState s = readWindowState(options.windowStateFile);
+        if (s.w == 0) {
+            SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+            SDL_GetDisplayUsableBounds(0, &usable);
+            const float scale = std::min(1.0f, std::min(usable.w / float(kScreenWidth),
+                                                        (usable.h - 40) / float(kScreenHeight)));
+            s.w = int(kScreenWidth * scale);
+            s.h = int(kScreenHeight * scale);
+        }
+        host->window_ = SDL_CreateWindow(options.title.c_str(), s.x, s.y, s.w, s.h,
+                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!host->window_) return error = std::string("window: ") + SDL_GetError(), nullptr;
+        SDL_SetWindowMinimumSize(host->window_, kScreenWidth / 4, kScreenHeight / 4);
+        if (!options.iconPath.empty())
+            if (SDL_Surface* icon = IMG_Load(options.iconPath.c_str())) {
+                SDL_SetWindowIcon(host->window_, icon);
+                SDL_FreeSurface(icon);
+            }
+        host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!host->sdl_) host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!host->sdl_) return error = std::string("renderer: ") + SDL_GetError(), nullptr;
+        SDL_RenderSetLogicalSize(host->sdl_, kScreenWidth, kScreenHeight);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    }
+    if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG))
+        logLine("render", std::string("PNG support: ") + IMG_GetError());
+    host->renderer_ = std::make_unique<Renderer>(host->sdl_);
+    return host;
+}
+
+Host::~Host() {
+    if (window_) saveWindowState();
+    shotRenderer_.reset();
+    if (shotSdl_) SDL_DestroyRenderer(shotSdl_);
+    if (shotSurface_) SDL_FreeSurface(shotSurface_);
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_Quit();
+}
+
+void Host::saveWindowState() {
+    if (options_.windowStateFile.empty() || fullScreen_) return;
+    int x, y, w, h;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    std::error_code ec;
+    fs::create_directories(fs::path(options_.windowStateFile).parent_path(), ec);
+    std::ofstream(options_.windowStateFile) << x << ' ' << y << ' ' << w << ' ' << h << '\n';
+}
+
+void Host::toggleFullScreen() {
+    fullScreen_ = !fullScreen_;
+    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Host::pollEvents(PointerState& pointer) {
+    if (!window_) return true;
+    SDL_Event e;
+    bool running = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            running = false;
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11) toggleFullScreen();
+            if (e.key.keysym.sym == SDLK_ESCAPE) escape_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                pointer.position = {float(e.button.x), float(e.button.y)};
+                pointer.pressed = true;
+                pointer.down = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                pointer.position = {float(e.button.x), float(e.button.y)};
+                pointer.released = true;
+                pointer.down = false;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            pointer.position = {float(e.motion.x), float(e.motion.y)};
+            break;
+        default:
+            break;
+        }
+    }
+    return running;
+}
+
+void Host::present() {
+    if (world_) renderer_->draw(*world_);
+    SDL_RenderPresent(sdl_);
+}
+
+bool Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::string& path,
+                         std::string& error) {
+    if (!world_) return error = "no world", false;
+    SDL_Surface* target = surface_;
+    Renderer* renderer = renderer_.get();
+    if (!surface_) {
+        if (!shotSurface_) {
+            shotSurface_ = makeScreenSurface();
+            shotSdl_ = shotSurface_ ? SDL_CreateSoftwareRenderer(shotSurface_) : nullptr;
+            if (!shotSdl_) return error = SDL_GetError(), false;
+            shotRenderer_ = std::make_unique<Renderer>(shotSdl_, 32u << 20);
+        }
+        target = shotSurface_;
+        renderer = shotRenderer_.get();
+    }
+    renderer->draw(*world_, leaveOut);
+    SDL_RenderPresent(target == surface_ ? sdl_ : shotSdl_);
+    std::error_code ec;
+    if (const fs::path dir = fs::path(path).parent_path(); !dir.empty())
+        fs::create_directories(dir, ec);
+    if (IMG_SavePNG(target, path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + IMG_GetError();
+        return false;
+    }
+    // The headless frame must show the full screen again afterwards.
+    if (target == surface_ && !leaveOut.empty()) renderer_->draw(*world_);
+    return true;
+}
+
+bool Host::screenshot(const std::string& pngPath, std::string& error) {
+    return drawOffscreen({}, pngPath, error);
+}
+
+bool Host::capture(const std::string& pngPath, const std::vector<ObjectRef>& leaveOut,
+                   std::string& error) {
+    return drawOffscreen(leaveOut, pngPath, error);
+}
+
+void Host::keepAwake(bool awake) {
+    if (awake) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+void Host::requestResolution(int width, int height, bool fullScreen) {
+    // The logical screen is fixed at 720 x 1280; the request keeps the window
+    // portrait at that aspect, fitted to the desktop, and full screen stays the
+    // player's choice (F11) on a desktop.
+    if (!window_ || width <= 0 || height <= 0) return;
+    (void)fullScreen;
+    SDL_RenderSetLogicalSize(sdl_, width, height);
+}
+
+std::string Host::picturesFolder() const {
+    if (!options_.picturesDir.empty()) return options_.picturesDir;
+    std::string base;
+    if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && *x) base = x;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/Pictures";
+    else base = ".";
+    return base + "/dressup";
+}
+
+void Host::setTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+} // namespace dressup

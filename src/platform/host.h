@@ -1,0 +1,79 @@
+#pragma once
+// The host: SDL, the window (or the offscreen surface when headless), input
+// events, presenting frames, screenshots and captures.
+//
+// Rules:
+// - Headless needs no display and no audio device: it draws with the same
+//   renderer into an offscreen 720 x 1280 surface.
+// - The window shows the 720 x 1280 logical screen scaled to fit the desktop,
+//   letterboxed and resizable; F11 toggles full screen; its size and position
+//   are kept between runs in a file of the platform layer (not a game key).
+// - Pointer coordinates are always logical screen pixels.
+#include <SDL.h>
+
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/renderer.h"
+#include "platform/world.h"
+
+namespace dressup {
+
+struct HostOptions {
+    bool headless = false;
+    std::string title = "dressup";
+    std::string iconPath;     // PNG; optional
+    std::string picturesDir;  // override of the captures folder
+    std::string windowStateFile; // where the window's size and position are kept
+};
+
+class Host : public Display {
+public:
+    // Returns nullptr and sets error when SDL cannot start.
+    static std::unique_ptr<Host> create(const HostOptions& options, std::string& error);
+    ~Host() override;
+
+    bool headless() const { return options_.headless; }
+    void attach(World& world) { world_ = &world; }
+
+    // Reads pending events into the pointer of the next frame; false on quit.
+    // Escape is reported through escapePressed().
+    bool pollEvents(PointerState& pointer);
+    bool escapePressed() { return std::exchange(escape_, false); }
+    void present();
+    bool screenshot(const std::string& pngPath, std::string& error);
+    void setTitle(const std::string& title);
+    Renderer& renderer() { return *renderer_; }
+
+    // Display
+    void keepAwake(bool awake) override;
+    void requestResolution(int width, int height, bool fullScreen) override;
+    bool capture(const std::string& pngPath, const std::vector<ObjectRef>& leaveOut,
+                 std::string& error) override;
+    std::string picturesFolder() const override;
+
+private:
+    Host() = default;
+    bool drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::string& path,
+                       std::string& error);
+    void saveWindowState();
+    void toggleFullScreen();
+
+    HostOptions options_;
+    World* world_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    SDL_Surface* surface_ = nullptr; // headless target
+    std::unique_ptr<Renderer> renderer_;
+    // Shots and captures in windowed mode draw here, at exactly 720 x 1280.
+    SDL_Surface* shotSurface_ = nullptr;
+    SDL_Renderer* shotSdl_ = nullptr;
+    std::unique_ptr<Renderer> shotRenderer_;
+    bool escape_ = false;
+    bool fullScreen_ = false;
+};
+
+} // namespace dressup
