@@ -1,7 +1,84 @@
+#include "dressup/allbuttonimage.h"
+#include "dressup/background.h"
+#include "dressup/characterload.h"
+#include "dressup/menu.h"
+#include "dressup/menubasic.h"
+#include "dressup/randomcharacter.h"
+#include "dressup/sticker.h"
 #include "game/game_components.h"
+#include "platform/components.h"
+#include "platform/field_codecs.h"
+#include "unlock/lockopen.h"
 
 namespace dressup {
 
-void registerScreenComponents(TypeRegistry&) {}
+void registerScreenComponents(TypeRegistry& r) {
+    r.add<Menu>("Menu")
+        .field("Allbuttonimage", &Menu::Allbuttonimage)
+        .field("Lockopen", &Menu::Lockopen)
+        .field("Titlepanel", &Menu::Titlepanel)
+        .field("player", &Menu::player)
+        .field("Backpanel", &Menu::Backpanel)
+        .field("Backinpanel", &Menu::Backinpanel)
+        .field("Stickerinpanel", &Menu::Stickerinpanel)
+        .field("cospanel", &Menu::cospanel)
+        .field("Headinpanel", &Menu::Headinpanel)
+        .field("Dressinpanel", &Menu::Dressinpanel)
+        .field("Magicgirlinpanel", &Menu::Magicgirlinpanel)
+        .field("Suitsinpanel", &Menu::Suitsinpanel)
+        .field("Pajamainpanel", &Menu::Pajamainpanel)
+        .op("Titlepanelopen", &Menu::Titlepanelopen)
+        .op("Backpanelopen", &Menu::Backpanelopen)
+        .op("Cospanelopen", &Menu::Cospanelopen)
+        .op("Headinpanelopen", &Menu::Headinpanelopen)
+        .op("Dressinpanelopen", &Menu::Dressinpanelopen)
+        .op("Pajamainpanelopen", &Menu::Pajamainpanelopen)
+        .op("Suitsinpanelopen", &Menu::Suitsinpanelopen)
+        .op("Magicgirlinpanelopen", &Menu::Magicgirlinpanelopen)
+        .op("Backinpanelopen", &Menu::Backinpanelopen)
+        .op("Stickerinpanelopen", &Menu::Stickerinpanelopen)
+        .op("Save", &Menu::Save);
+
+    r.add<Menubasic>("Menubasic")
+        .field("setpanel", &Menubasic::setpanel)
+        .field("head", &Menubasic::head)
+        .field("hairback", &Menubasic::hairback)
+        .field("body", &Menubasic::body)
+        .field("back", &Menubasic::back)
+        .field("tuming", &Menubasic::tuming)
+        .field("white", &Menubasic::white)
+        .field("menuall", &Menubasic::menuall)
+        .field("allopenbutton", &Menubasic::allopenbutton)
+        .field("Custompanel", &Menubasic::Custompanel)
+        .field("Custompaneltext", &Menubasic::Custompaneltext)
+        .field("Capturehide", &Menubasic::Capturehide)
+        .op("Setpanelopen", &Menubasic::Setpanelopen)
+        .op("Setpanelclose", &Menubasic::Setpanelclose)
+        .op("Delall", &Menubasic::Delall)
+        .op("Menuallopen", &Menubasic::Menuallopen)
+        .op("Menuallclose", &Menubasic::Menuallclose)
+        .op("Capture", &Menubasic::Capture);
+
+    r.add<Characterload>("Characterload")
+        .field("blank", &Characterload::blank)
+        .field("white", &Characterload::white)
+        .field("head", &Characterload::head)
+        .field("headchange", &Characterload::headchange)
+        .field("body", &Characterload::body)
+        .field("bodychange", &Characterload::bodychange)
+        .field("back", &Characterload::back)
+        .field("backchange", &Characterload::backchange)
+        .op("Characteropen1", &Characterload::Characteropen1);
+
+    r.add<Background>("Background")
+        .field("backgrounob", &Background::backgrounob)
+        .op("Backopen", &Background::Backopen);
+
+    r.add<Sticker>("Sticker")
+        .field("skick", &Sticker::skick)
+        .op("Stickeropen", &Sticker::Stickeropen);
+
+    r.add<Randomcharacter>("Randomcharacter").op("Randomopen", &Randomcharacter::Randomopen);
+}
 
 } // namespace dressup

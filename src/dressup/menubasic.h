@@ -1,0 +1,61 @@
+#pragma once
+// Menubasic: the small menu utilities of the dress-up screen — the settings
+// panel, clearing the picture, hiding and showing all menus, and capturing the
+// picture to a file.
+//
+// Rules:
+// - Clearing the picture puts the transparent sprite on the three character
+//   layers and white on the background; stickers, panels and stored values stay.
+// - Hiding the menus switches off every menu object and shows the one button
+//   that brings them back; showing them switches every menu object on, whatever
+//   its state before, and hides that button.
+// - A capture is the picture as the player sees it without the menus (the
+//   menus, the settings and message panels, and the objects of Capturehide are
+//   left out), written as a PNG named after the date and time into the
+//   display's pictures folder. The message panel tells the file's name, or why
+//   nothing was written.
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/resources.h"
+
+namespace dressup {
+
+class SpriteRenderer;
+class Image;
+class Text;
+
+class Menubasic : public Component {
+  public:
+    ObjectRef setpanel;
+    Ref<SpriteRenderer> head;
+    Ref<SpriteRenderer> hairback;
+    Ref<SpriteRenderer> body;
+    Ref<Image> back;
+    Sprite tuming;
+    Sprite white;
+    std::vector<ObjectRef> menuall;
+    ObjectRef allopenbutton;
+    // The message panel that confirms a capture.
+    ObjectRef Custompanel;
+    Ref<Text> Custompaneltext;
+    // Objects left out of a capture besides the menus and panels above.
+    std::vector<ObjectRef> Capturehide;
+
+    void Setpanelopen();
+    void Setpanelclose();
+    void Delall();
+    void Menuallopen();
+    void Menuallclose();
+    void Capture();
+
+  private:
+    void message(const std::string& text);
+};
+
+// The file name of a capture taken at the given local time, without folder.
+std::string captureFileName(int year, int month, int day, int hour, int minute, int second);
+
+} // namespace dressup

@@ -1,0 +1,64 @@
+#include "dressup/randomcharacter.h"
+
+#include <algorithm>
+
+#include "dressup/allcosclick.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "state/stores.h"
+
+namespace dressup {
+
+Random& Randomcharacter::random() {
+    Random* shared = world().random();
+    return shared ? *shared : fallback_;
+}
+
+std::vector<int> Randomcharacter::usableItems(const Allcosclick& outfit,
+                                              CostumeCategory category) const {
+    const CategoryInfo& info = categoryInfo(category);
+    const std::vector<Sprite>* sprites = outfit.sprites(category);
+    const int count = sprites ? int(sprites->size()) : 0;
+    std::vector<int> items;
+    for (int item = 1; item <= (info.lockable() ? std::min(count, info.items) : count); ++item)
+        if (!info.lockable() || readFlag(info.store, info.flagOf(item)) == 1) items.push_back(item);
+    return items;
+}
+
+void Randomcharacter::Randomopen() {
+    auto* outfit = world().findComponent<Allcosclick>();
+    if (!outfit) {
+        logLine("random", "no outfit on the screen to dress");
+        return;
+    }
+    Random& rng = random();
+    auto pick = [&rng](const std::vector<int>& items) {
+        return items[std::size_t(rng.range(0, int(items.size()) - 1))];
+    };
+
+    if (const auto heads = usableItems(*outfit, CostumeCategory::Head); !heads.empty())
+        outfit->dress(CostumeCategory::Head, pick(heads));
+
+    // Item 0 stands for no back hair at all.
+    const auto hair = usableItems(*outfit, CostumeCategory::Overalls);
+    const int hairChoice = rng.range(0, int(hair.size()));
+    if (hairChoice == 0)
+        outfit->Overallclose();
+    else
+        outfit->dress(CostumeCategory::Overalls, hair[std::size_t(hairChoice) - 1]);
+
+    std::vector<std::pair<CostumeCategory, std::vector<int>>> bodies;
+    for (const CategoryInfo& c : categories())
+        if (c.store == FlagStore::Body)
+            if (auto items = usableItems(*outfit, c.category); !items.empty())
+                bodies.emplace_back(c.category, std::move(items));
+    if (!bodies.empty()) {
+        const auto& [category, items] = bodies[std::size_t(rng.range(0, int(bodies.size()) - 1))];
+        outfit->dress(category, pick(items));
+    }
+
+    if (const auto backs = usableItems(*outfit, CostumeCategory::Background); !backs.empty())
+        outfit->dress(CostumeCategory::Background, pick(backs));
+}
+
+} // namespace dressup
