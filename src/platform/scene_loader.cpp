@@ -120,7 +120,6 @@ namespace {
 
 // Replaces {expr} in texts; a text that is only {expr} becomes a number.
 bool substitute(json& j, const Vars& vars, std::string& error) {
-    if (vars.empty()) return true;
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
         if (s.find('{') == std::string::npos) return true;
