@@ -149,6 +149,8 @@ bool substitute(json& j, const Vars& vars, std::string& error) {
         j = out;
         return true;
     }
+    if (j.is_object() && j.contains("range") && j.contains("item"))
+        return substitute(j["range"], vars, error); // the item waits for its own variable
     if (j.is_array() || j.is_object()) {
         for (auto& item : j)
             if (!substitute(item, vars, error)) return false;
