@@ -13,6 +13,7 @@
 //   return whether they handled the event (a press goes top-down until one does).
 // - Contact handlers receive the tag of the other collider's object.
 // - A component reaches other objects only through handles resolved by its world.
+#include <cstddef>
 #include <string>
 #include <typeindex>
 
@@ -66,6 +67,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool live_ = false; // onEnable has run without a matching onDisable
+    std::size_t livePosition_ = 0;
 };
 
 } // namespace dressup

@@ -153,13 +153,27 @@ void World::setComponentEnabled(Component& c, bool enabled) {
         }
         if (!c.live_ && c.enabled_) {
             c.live_ = true;
+            markLive(c, true);
             c.onEnable();
             if (!c.started_) startQueue_.push_back(c.self<Component>());
         }
     } else if (c.live_) {
         c.live_ = false;
+        markLive(c, false);
         c.onDisable();
     }
+}
+
+void World::markLive(Component& c, bool live) {
+    if (live) {
+        c.livePosition_ = live_.size();
+        live_.push_back(c.index_);
+        return;
+    }
+    const std::uint32_t moved = live_.back();
+    live_[c.livePosition_] = moved;
+    components_[moved].component->livePosition_ = c.livePosition_;
+    live_.pop_back();
 }
 
 void World::activateComponents(Object& o) {
@@ -175,6 +189,7 @@ void World::activateComponents(Object& o) {
         if (!o.activeInHierarchy_) return; // a handler deactivated the object
         if (c->enabled_ && !c->live_) {
             c->live_ = true;
+            markLive(*c, true);
             c->onEnable();
             if (!c->started_) startQueue_.push_back(c->self<Component>());
         }
@@ -186,6 +201,7 @@ void World::deactivateComponents(Object& o) {
     for (Component* c : list) {
         if (c->live_) {
             c->live_ = false;
+            markLive(*c, false);
             c->onDisable();
         }
     }
@@ -523,11 +539,12 @@ void World::step(float realDelta, const PointerState& pointer) {
     runStarts();
     dispatchPointer();
     runStarts();
-    // Updates: components live at the start of the frame, in creation order.
+    // Updates: the components live at the start of the frame; hidden ones cost nothing.
     std::vector<Ref<Component>> live;
-    for (const ComponentSlot& slot : components_) {
-        Component* c = slot.component.get();
-        if (c && c->live_ && c->started_) live.push_back(c->self<Component>());
+    live.reserve(live_.size());
+    for (std::uint32_t index : live_) {
+        Component* c = components_[index].component.get();
+        if (c && c->started_) live.push_back(c->self<Component>());
     }
     for (Ref<Component> r : live)
         if (Component* c = get(r); c && c->live_) c->onUpdate();

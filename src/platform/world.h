@@ -248,6 +248,7 @@ private:
 
     void attach(ObjectRef ref, std::unique_ptr<Component> c, std::type_index type);
     void refreshActive(Object& o, bool parentActive, bool notify);
+    void markLive(Component& c, bool live);
     void activateComponents(Object& o);
     void deactivateComponents(Object& o);
     void destroyNow(ObjectRef ref);
@@ -268,6 +269,7 @@ private:
     std::vector<std::uint32_t> freeComponents_;
     std::unordered_map<std::type_index, std::vector<std::uint32_t>> byType_;
     std::vector<ObjectRef> roots_;
+    std::vector<std::uint32_t> live_; // component slots whose onEnable ran without onDisable
     std::vector<ObjectRef> destroyQueue_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Scheduled> scheduled_;
