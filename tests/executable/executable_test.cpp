@@ -1,0 +1,180 @@
+// The dressup executable end to end: a fixture scene driven by a script headless,
+// and the real window under Xvfb clicked with xdotool.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kGame = std::string(DRESSUP_BINARY_DIR) + "/dressup";
+
+// A root with a tiny scene: a button that opens a panel through Menubasic.
+struct FixtureRoot {
+    fs::path dir;
+    FixtureRoot() {
+        dir = fs::temp_directory_path() / ("dressup-exe-" + std::to_string(::getpid()) + "-" +
+                                           std::to_string(std::rand()));
+        fs::create_directories(dir / "data" / "scenes");
+        fs::create_directories(dir / "res");
+        std::ofstream(dir / "data" / "scenes" / "fixture.json") << R"({"objects": [
+          {"name": "Main Camera", "components": [{"type": "Camera"}]},
+          {"name": "Screen", "rect": [0, 0, 720, 1280], "components": [{"type": "Image", "color": [1, 1, 1, 1]}]},
+          {"name": "Manager", "components": [{"type": "Menubasic", "setpanel": "setpanel"}]},
+          {"name": "Open", "rect": [260, 560, 200, 160], "order": 1, "components": [
+            {"type": "Image", "color": [0.2, 0.4, 1, 1]},
+            {"type": "Button", "onClick": [{"target": "Manager", "component": "Menubasic", "op": "Setpanelopen"}]}]},
+          {"name": "setpanel", "active": false, "rect": [0, 0, 720, 300], "order": 2, "components": [
+            {"type": "Image", "color": [1, 0, 0, 1]}, {"type": "Text", "text": "설정"}]}
+        ]})";
+    }
+    ~FixtureRoot() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string script(const std::string& name, const std::string& text) const {
+        const fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    std::string run(const std::string& args, int& code) const {
+        const std::string log = (dir / "out.txt").string();
+        const std::string cmd = kGame + " --root " + dir.string() + " --prefs " +
+                                (dir / "prefs.sqlite3").string() + " --scene fixture " + args +
+                                " > " + log + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(log);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+json readJson(const fs::path& p) {
+    std::ifstream in(p);
+    return json::parse(in, nullptr, false);
+}
+
+bool active(const json& state, const std::string& name) {
+    for (const auto& o : state["objects"])
+        if (o["name"] == name) return o["activeInHierarchy"].get<bool>();
+    return false;
+}
+
+// The colour at a point of a PNG, as 0xRRGGBB.
+std::uint32_t pixel(const fs::path& png, int x, int y) {
+    SDL_Surface* s = IMG_Load(png.string().c_str());
+    if (!s) return 0xffffffff;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(s);
+    const std::uint32_t v =
+        static_cast<const std::uint32_t*>(rgb->pixels)[y * (rgb->pitch / 4) + x] & 0xffffff;
+    SDL_FreeSurface(rgb);
+    return v;
+}
+
+TEST(Executable, HeadlessScriptShowsAButtonPressInTheShotAndTheState) {
+    FixtureRoot root;
+    const std::string script = root.script("s.txt", "frames 2\n"
+                                                    "state " + (root.dir / "before.json").string() + "\n"
+                                                    "click Open\n"
+                                                    "shot " + (root.dir / "after.png").string() + "\n"
+                                                    "state " + (root.dir / "after.json").string() + "\n");
+    int code = 0;
+    const std::string out = root.run("--headless --script " + script, code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_FALSE(active(readJson(root.dir / "before.json"), "setpanel"));
+    const json after = readJson(root.dir / "after.json");
+    EXPECT_TRUE(active(after, "setpanel"));
+    EXPECT_EQ(after["scene"], "fixture");
+    EXPECT_EQ(pixel(root.dir / "after.png", 20, 20), 0xff0000u) << "the panel is drawn";
+    EXPECT_EQ(pixel(root.dir / "after.png", 20, 1200), 0xffffffu);
+}
+
+TEST(Executable, ScriptAndOptionErrorsNameTheLineAndExitNonZero) {
+    FixtureRoot root;
+    int code = 0;
+    std::string out = root.run("--headless --script " + root.script("bad.txt", "frames 1\nclick Nowhere\n"), code);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(out.find("line 2"), std::string::npos) << out;
+    out = root.run("--headless --script " + root.script("bad2.txt", "jump 3\n"), code);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(out.find("line 1: jump: unknown command"), std::string::npos) << out;
+    out = root.run("--headless --bogus", code);
+    EXPECT_EQ(code, 2);
+    out = root.run("--headless --scene missing", code);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(out.find("no scene \"missing\""), std::string::npos) << out;
+}
+
+TEST(Executable, ACorruptStoreIsMovedAsideAndTheGameStarts) {
+    FixtureRoot root;
+    std::ofstream(root.dir / "prefs.sqlite3") << "this is not a database, just words of no use";
+    int code = 0;
+    const std::string out = root.run("--headless --frames 2", code);
+    EXPECT_EQ(code, 0) << out;
+    bool kept = false;
+    for (const auto& e : fs::directory_iterator(root.dir))
+        kept = kept || e.path().filename().string().find("prefs.sqlite3.damaged-") == 0;
+    EXPECT_TRUE(kept) << out;
+}
+
+// A real window under Xvfb, clicked with the real mouse.
+TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
+    if (std::system("command -v Xvfb > /dev/null && command -v xdotool > /dev/null") != 0)
+        GTEST_SKIP() << "Xvfb and xdotool are not installed";
+    FixtureRoot root;
+    const int display = 90 + (::getpid() % 500);
+    const std::string d = ":" + std::to_string(display);
+    const std::string xvfb = "Xvfb " + d + " -screen 0 900x1400x24 -nolisten tcp > /dev/null 2>&1 & echo $! > " +
+                             (root.dir / "xvfb.pid").string();
+    ASSERT_EQ(std::system(xvfb.c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::string env = "DISPLAY=" + d + " SDL_AUDIODRIVER=dummy ";
+    const std::string script = root.script("w.txt", "wait 4\nstate " + (root.dir / "w.json").string() + "\n");
+    const std::string game = env + kGame + " --root " + root.dir.string() + " --prefs " +
+                             (root.dir / "prefs.sqlite3").string() + " --scene fixture --script " + script +
+                             " > " + (root.dir / "w.log").string() + " 2>&1 & echo $! > " +
+                             (root.dir / "game.pid").string();
+    ASSERT_EQ(std::system(game.c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Window geometry, then a click on the button's centre scaled to the window.
+    const std::string geo = (root.dir / "geo.txt").string();
+    std::system(("DISPLAY=" + d + " xdotool search --sync --onlyvisible --name dressup getwindowgeometry --shell > " + geo).c_str());
+    std::ifstream in(geo);
+    std::string line;
+    int x = 0, y = 0, w = 0, h = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+        if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+    }
+    EXPECT_GT(h, w) << "portrait";
+    if (w > 0) {
+        EXPECT_NEAR(double(h) / w, 1280.0 / 720.0, 0.02);
+        const int cx = x + w * 360 / 720, cy = y + h * 640 / 1280;
+        std::system(("DISPLAY=" + d + " xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) +
+                     " click 1").c_str());
+    }
+    std::system(("while kill -0 $(cat " + (root.dir / "game.pid").string() + ") 2>/dev/null; do sleep 0.2; done").c_str());
+    std::system(("kill $(cat " + (root.dir / "xvfb.pid").string() + ") 2>/dev/null").c_str());
+    const json state = readJson(root.dir / "w.json");
+    ASSERT_TRUE(state.is_object()) << "the game wrote no state";
+    EXPECT_TRUE(active(state, "setpanel")) << "the real click opened the panel";
+}
+
+} // namespace
