@@ -28,6 +28,7 @@ const char* kUsage =
     "  --root DIR        the folder holding res/ and data/ (default: found next to\n"
     "                    the executable or in its install prefix; also $DRESSUP_ROOT)\n"
     "  --mute            no sound device\n"
+    "  --bench-log FILE  write frame times and the time to the first frame (JSON)\n"
     "  --version         print the version\n"
     "  --help            print this\n";
 
@@ -51,6 +52,7 @@ bool parse(int argc, char** argv, dressup::GameOptions& o, int& exitCode) {
         else if (a == "--ads") { if (!value(o.ads)) return exitCode = 2, false; }
         else if (a == "--pictures") { if (!value(o.pictures)) return exitCode = 2, false; }
         else if (a == "--root") { if (!value(o.root)) return exitCode = 2, false; }
+        else if (a == "--bench-log") { if (!value(o.benchLog)) return exitCode = 2, false; }
         else if (a == "--seed" || a == "--frames") {
             if (!value(number)) return exitCode = 2, false;
             char* end = nullptr;

@@ -69,6 +69,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     RunOptions run;
     run.script = options.script;
     run.headlessFrames = options.frames;
+    run.benchLog = options.benchLog;
     return app.run(run);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/app.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -27,10 +29,30 @@ bool App::frame(float dt, PointerState pointer) {
         if (host_.escapePressed() && onEscape_) onEscape_();
     }
     if (beforeFrame_) beforeFrame_();
+    const auto start = std::chrono::steady_clock::now();
     world_.step(dt, pointer);
     if (AudioDevice* audio = world_.audio()) audio->advance(dt);
     host_.present();
+    if (measuring_) {
+        frameSeconds_.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (firstFrameSeconds_ < 0) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const char* t0 = std::getenv("DRESSUP_T0_NS");
+            if (t0 && *t0)
+                firstFrameSeconds_ = (double(now.tv_sec) * 1e9 + double(now.tv_nsec) -
+                                      std::strtod(t0, nullptr)) / 1e9;
+            else
+                firstFrameSeconds_ = 0;
+        }
+    }
     return !quit_;
+}
+
+void App::writeBenchLog(const std::string& path) const {
+    nlohmann::json j{{"firstFrameSeconds", firstFrameSeconds_}, {"frameSeconds", frameSeconds_}};
+    std::ofstream(path) << j.dump() << '\n';
 }
 
 std::string App::runScript(const std::vector<ScriptCommand>& commands, const RunOptions& options) {
@@ -123,6 +145,13 @@ std::string App::runScript(const std::vector<ScriptCommand>& commands, const Run
 }
 
 int App::run(const RunOptions& options) {
+    measuring_ = !options.benchLog.empty();
+    const int code = runLoop(options);
+    if (measuring_) writeBenchLog(options.benchLog);
+    return code;
+}
+
+int App::runLoop(const RunOptions& options) {
     beforeFrame_ = options.beforeFrame;
     onEscape_ = options.onEscape;
     if (!options.script.empty()) {

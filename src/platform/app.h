@@ -26,6 +26,10 @@ struct RunOptions {
     std::function<void()> beforeFrame;
     // Escape pressed in the window.
     std::function<void()> onEscape;
+    // When set, the time of update + draw of every frame and the time from
+    // $DRESSUP_T0_NS (a CLOCK_MONOTONIC stamp taken before the process started)
+    // to the first presented frame are written there as JSON at the end.
+    std::string benchLog;
 };
 
 class App {
@@ -38,12 +42,17 @@ public:
 
 private:
     bool frame(float dt, PointerState pointer);
+    int runLoop(const RunOptions& options);
 
     World& world_;
     Host& host_;
     bool quit_ = false;
     std::function<void()> beforeFrame_;
     std::function<void()> onEscape_;
+    bool measuring_ = false;
+    std::vector<double> frameSeconds_;
+    double firstFrameSeconds_ = -1;
+    void writeBenchLog(const std::string& path) const;
 };
 
 // Writes the state dump (scene, time scale, objects, preferences) as JSON.
