@@ -1,0 +1,110 @@
+#include "unlock/adsmanager.h"
+
+#include "platform/field_codecs.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "state/flag_stores.h"
+#include "unlock/lockopen.h"
+
+namespace dressup {
+
+namespace {
+
+// Each store owns a block of a thousand codes above its base.
+constexpr std::int32_t kCodeBlock = 1000;
+// The background unlock takes more than the backgrounds on the panel.
+constexpr int kBackgroundUnlockLast = 120;
+
+std::int32_t codeBase(FlagStore store) {
+    return flagStoreInfo(store).codeBase;
+}
+
+} // namespace
+
+int lastUnlockableFlag(const CategoryInfo& category) {
+    return category.category == CostumeCategory::Background ? kBackgroundUnlockLast
+                                                            : category.lastFlag();
+}
+
+void Adsmanager::onStart() {
+    if (!world().get(Lockopen)) locks();
+}
+
+dressup::Lockopen* Adsmanager::locks() {
+    if (auto* found = world().get(Lockopen)) return found;
+    auto* found = world().findComponent<dressup::Lockopen>();
+    if (found) Lockopen = found->self<dressup::Lockopen>();
+    return found;
+}
+
+void Adsmanager::Checkopen(std::int32_t check) {
+    const std::int32_t body = codeBase(FlagStore::Body);
+    const std::int32_t back = codeBase(FlagStore::Back);
+    const std::int32_t sticker = codeBase(FlagStore::Sticker);
+    if (check < body) {
+        Headopen(check - codeBase(FlagStore::Head));
+    } else if (check == body || check >= back) {
+        if (check > back && check < back + kCodeBlock)
+            Backopen(check - back);
+        else if (check > sticker && check < sticker + kCodeBlock)
+            Stickeropen(check - sticker);
+    } else if (const auto item = itemOfCode(check);
+               item && item->category->store == FlagStore::Body) {
+        unlock(item->category->category, check - body);
+    }
+    Custompanelopen(std::string(kUnlockedMessage));
+}
+
+void Adsmanager::unlock(CostumeCategory c, std::int32_t count) {
+    const CategoryInfo& info = categoryInfo(c);
+    if (!info.lockable() || count < info.firstFlag || count > lastUnlockableFlag(info)) return;
+    writeFlag(info.store, count, 1);
+    if (dressup::Lockopen* l = locks())
+        l->refresh(c);
+    else
+        logLine("unlock", std::string(info.unlockRoutine) + ": no Lockopen to hide the lock");
+}
+
+void Adsmanager::Custompanelopen(const std::string& custom) {
+    if (Text* text = world().get(Custompaneltext))
+        text->text = custom;
+    else
+        logLine("unlock", "Custompanelopen: no Custompaneltext for \"" + custom + "\"");
+    if (!world().exists(Custompanel)) return logLine("unlock", "Custompanelopen: no Custompanel");
+    world().setActive(Custompanel, false);
+    world().setActive(Custompanel, true);
+}
+
+void registerAdsmanager(TypeRegistry& r) {
+    using A = Adsmanager;
+    r.add<Adsmanager>("Adsmanager")
+        .field("Custompanel", &A::Custompanel)
+        .field("Custompaneltext", &A::Custompaneltext)
+        .field("Lockopen", &A::Lockopen)
+        .op("Checkopen", &A::Checkopen)
+        .op("Custompanelopen", &A::Custompanelopen)
+        .op("Headopen", &A::Headopen)
+        .op("Dressopen", &A::Dressopen)
+        .op("Pajamaopen", &A::Pajamaopen)
+        .op("Yundongopen", &A::Yundongopen)
+        .op("Suitopen", &A::Suitopen)
+        .op("Chinadressopen", &A::Chinadressopen)
+        .op("Weddingopen", &A::Weddingopen)
+        .op("Apronopen", &A::Apronopen)
+        .op("Magicgirlopen", &A::Magicgirlopen)
+        .op("Schoolopen", &A::Schoolopen)
+        .op("Cassopen", &A::Cassopen)
+        .op("Cheerideropen", &A::Cheerideropen)
+        .op("Labcoatopen", &A::Labcoatopen)
+        .op("Milopen", &A::Milopen)
+        .op("Waitopen", &A::Waitopen)
+        .op("Tuxidoopen", &A::Tuxidoopen)
+        .op("Bloomeropen", &A::Bloomeropen)
+        .op("Mikoopen", &A::Mikoopen)
+        .op("Nurseopen", &A::Nurseopen)
+        .op("Qitaopen", &A::Qitaopen)
+        .op("Backopen", &A::Backopen)
+        .op("Stickeropen", &A::Stickeropen);
+}
+
+} // namespace dressup

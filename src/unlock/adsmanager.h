@@ -1,0 +1,81 @@
+#pragma once
+// Adsmanager: unlocks one item by its item code and confirms it to the player.
+//
+// Rules:
+// - Checkopen decodes a code by its range, in this order: up to 999 is a head
+//   (Headopen); 1000 and 2000 and up are a background (2001-2999), a sticker
+//   (3001-3999) or nothing; the rest (1001-1999) is a body item of the category
+//   whose codes hold it, or nothing from 1777 on. Then, for every code, the
+//   message panel shows "잠금해제 되었습니다!".
+// - An unlock routine takes a flag number of its category's store (for body
+//   categories the global body number). Outside the category's range it does
+//   nothing; inside, it writes 1 to the flag (on disk before it returns) and has
+//   Lockopen hide the category's unlocked overlays. Backopen also takes
+//   104-120, which no overlay shows.
+// - Nothing here writes any value but 1, and a free item is written again.
+// - Custompanelopen sets the panel's text and switches the panel off and on, so
+//   whatever its appearance starts runs anew; nothing here hides it.
+// - Lockopen comes from the scene data or a look-up by type before the first
+//   frame.
+#include <cstdint>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/components.h"
+#include "platform/handle.h"
+#include "platform/registry.h"
+#include "state/catalogue.h"
+
+namespace dressup {
+
+class Lockopen;
+
+class Adsmanager : public Component {
+  public:
+    static constexpr std::string_view kUnlockedMessage = "잠금해제 되었습니다!";
+
+    ObjectRef Custompanel;
+    Ref<Text> Custompaneltext;
+    Ref<dressup::Lockopen> Lockopen;
+
+    void Checkopen(std::int32_t check);
+    void Custompanelopen(const std::string& custom);
+
+    // Unlocks flag `count` of the category's store if the category takes it.
+    void unlock(CostumeCategory c, std::int32_t count);
+
+    void Headopen(std::int32_t count) { unlock(CostumeCategory::Head, count); }
+    void Dressopen(std::int32_t count) { unlock(CostumeCategory::Dress, count); }
+    void Pajamaopen(std::int32_t count) { unlock(CostumeCategory::Pajamas, count); }
+    void Yundongopen(std::int32_t count) { unlock(CostumeCategory::Sweatpants, count); }
+    void Suitopen(std::int32_t count) { unlock(CostumeCategory::Suits, count); }
+    void Chinadressopen(std::int32_t count) { unlock(CostumeCategory::Chinadress, count); }
+    void Weddingopen(std::int32_t count) { unlock(CostumeCategory::Wedding, count); }
+    void Apronopen(std::int32_t count) { unlock(CostumeCategory::Apron, count); }
+    void Magicgirlopen(std::int32_t count) { unlock(CostumeCategory::Magicgirl, count); }
+    void Schoolopen(std::int32_t count) { unlock(CostumeCategory::School, count); }
+    void Cassopen(std::int32_t count) { unlock(CostumeCategory::Cass, count); }
+    void Cheerideropen(std::int32_t count) { unlock(CostumeCategory::Cheerleader, count); }
+    void Labcoatopen(std::int32_t count) { unlock(CostumeCategory::Labcoat, count); }
+    void Milopen(std::int32_t count) { unlock(CostumeCategory::Mil, count); }
+    void Waitopen(std::int32_t count) { unlock(CostumeCategory::Waitress, count); }
+    void Tuxidoopen(std::int32_t count) { unlock(CostumeCategory::Tuxedo, count); }
+    void Bloomeropen(std::int32_t count) { unlock(CostumeCategory::Bloomers, count); }
+    void Mikoopen(std::int32_t count) { unlock(CostumeCategory::Miko, count); }
+    void Nurseopen(std::int32_t count) { unlock(CostumeCategory::Nurse, count); }
+    void Qitaopen(std::int32_t count) { unlock(CostumeCategory::Qita, count); }
+    void Backopen(std::int32_t count) { unlock(CostumeCategory::Background, count); }
+    void Stickeropen(std::int32_t count) { unlock(CostumeCategory::Sticker, count); }
+
+    void onStart() override;
+
+  private:
+    dressup::Lockopen* locks();
+};
+
+// The last flag number an unlock routine of the category takes.
+int lastUnlockableFlag(const CategoryInfo& category);
+
+void registerAdsmanager(TypeRegistry& r);
+
+} // namespace dressup
