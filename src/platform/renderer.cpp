@@ -195,7 +195,8 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut) 
                 if (img->sprite.empty()) {
                     if (img->color.a <= 0) continue;
                     const auto to8 = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255); };
-                    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+                    SDL_SetRenderDrawBlendMode(sdl_, img->color.a >= 1 ? SDL_BLENDMODE_NONE
+                                                                       : SDL_BLENDMODE_BLEND);
                     SDL_SetRenderDrawColor(sdl_, to8(img->color.r * shade), to8(img->color.g * shade),
                                            to8(img->color.b * shade), to8(img->color.a));
                     const SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
