@@ -14,6 +14,8 @@
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/scene_loader.h"
+#include "platform/simulated_ads.h"
+#include "unlock/overlay_check.h"
 #include "platform/world.h"
 
 namespace dressup {
@@ -39,6 +41,14 @@ int runGame(const char* argv0, const GameOptions& options) {
         return 1;
     }
 
+    AdRunMode adMode;
+    if (!parseAdRunMode(options.ads, adMode)) {
+        std::fprintf(stderr, "dressup: --ads expects normal, fail-init, complete, skip, unknown, "
+                             "fail-load or fail-show\n");
+        return 2;
+    }
+    SimulatedAdService ads(adMode);
+
     TypeRegistry registry;
     registerGameComponents(registry);
     Random random(options.seedGiven
@@ -50,11 +60,13 @@ int runGame(const char* argv0, const GameOptions& options) {
     services.resources = &resources;
     services.display = host.get();
     services.random = &random;
+    services.ads = &ads;
     World world(registry, services);
     World::CurrentScope current(world);
     host->attach(world);
+    ads.attach(world);
 
-    SceneLoadOptions sceneOptions{resources.dataPath("scenes"), {}};
+    SceneLoadOptions sceneOptions{resources.dataPath("scenes"), {checkLockOverlayCodes}};
     world.setSceneSource([&](World& w, const std::string& name) {
         host->renderer().forgetTexts();
         return loadSceneFile(w, sceneOptions, name);
@@ -70,6 +82,13 @@ int runGame(const char* argv0, const GameOptions& options) {
     run.script = options.script;
     run.headlessFrames = options.frames;
     run.benchLog = options.benchLog;
+    run.adOutcome = [&ads](const std::string& text) -> std::string {
+        AdOutcome outcome;
+        if (!parseAdOutcome(text, outcome))
+            return "unknown outcome \"" + text + "\" (complete, skip, unknown, fail-load, fail-show)";
+        ads.setNextOutcome(outcome);
+        return "";
+    };
     return app.run(run);
 }
 
