@@ -2,7 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -70,7 +72,8 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
     }
     if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG))
         logLine("render", std::string("PNG support: ") + IMG_GetError());
-    host->renderer_ = std::make_unique<Renderer>(host->sdl_);
+    const int decoders = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
+    host->renderer_ = std::make_unique<Renderer>(host->sdl_, 96u << 20, decoders);
     return host;
 }
 
@@ -159,7 +162,7 @@ bool Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::stri
         target = shotSurface_;
         renderer = shotRenderer_.get();
     }
-    renderer->draw(*world_, leaveOut);
+    renderer->draw(*world_, leaveOut, true);
     SDL_RenderPresent(target == surface_ ? sdl_ : shotSdl_);
     std::error_code ec;
     if (const fs::path dir = fs::path(path).parent_path(); !dir.empty())

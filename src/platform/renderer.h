@@ -9,8 +9,13 @@
 // - Text is rendered with a Hangul font found through fontconfig and kept per
 //   widget until its text, size, colour or rect changes.
 #include <SDL.h>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <list>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -31,13 +36,26 @@ constexpr int kScreenHeight = 1280;
 
 class Renderer {
 public:
-    explicit Renderer(SDL_Renderer* sdl, std::size_t cacheBytes = 96u << 20);
+    // A picture decoded at its drawn size, its clear borders cut (crop).
+    struct Decoded {
+        SDL_Surface* surface = nullptr;
+        SDL_Rect crop{};
+        bool opaque = false;
+    };
+
+    // decoders: threads that decode interface pictures ahead of drawing them.
+    explicit Renderer(SDL_Renderer* sdl, std::size_t cacheBytes = 96u << 20, int decoders = 0);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     // Clears and draws every active drawable, leaving out the given subtrees.
-    void draw(const World& world, const std::vector<ObjectRef>& leaveOut = {});
+    // Interface pictures still decoding show the image's previous picture, unless
+    // complete is set: then drawing waits for them.
+    void draw(const World& world, const std::vector<ObjectRef>& leaveOut = {},
+              bool complete = false);
+    // Waits for every picture being decoded and keeps it.
+    void finishPending();
     std::size_t cachedBytes() const { return cacheBytes_; }
     std::size_t cachedPictures() const { return pictures_.size(); }
     // Forgets every cached text (a new scene), keeping the pictures.
@@ -46,8 +64,19 @@ public:
 private:
     struct Picture {
         SDL_Texture* texture = nullptr;
+        SDL_Rect crop{}; // where the texture lies within the drawn size: clear borders are cut
         std::size_t bytes = 0;
         std::list<std::uint64_t>::iterator lru;
+    };
+    struct Job {
+        std::uint64_t key = 0;
+        std::string path;
+        int w = 0, h = 0;
+    };
+    struct Shown {
+        std::uint64_t key;
+        SDL_FRect dst;
+        int w, h;
     };
     struct CachedText {
         std::string text;
@@ -60,7 +89,13 @@ private:
         std::uint64_t frame = 0;
     };
 
-    SDL_Texture* picture(const SpriteAsset& asset, int w, int h);
+    std::uint64_t pictureKey(const SpriteAsset& asset, int w, int h);
+    // wait: decode now if needed; otherwise nullptr while a decoding thread works.
+    const Picture* picture(const SpriteAsset& asset, int w, int h, bool wait);
+    const Picture* install(std::uint64_t key, Decoded decoded);
+    void collectDecoded();
+    void decodeLoop(std::stop_token stop);
+    void blit(const Picture& p, const SDL_FRect& dst, int w, int h);
     TTF_Font* font(int size, bool bold);
     void drawText(const class Text& text, const Rect& rect, std::uint64_t key);
     void trim();
@@ -75,6 +110,16 @@ private:
     std::unordered_map<std::uint64_t, CachedText> texts_;
     std::uint64_t frame_ = 0;
     std::string fontPath_, boldFontPath_;
+    std::unordered_map<std::uint64_t, Shown> shown_; // per image: the picture last drawn
+
+    std::unordered_set<std::uint64_t> pending_;
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::condition_variable_any finished_;
+    std::deque<Job> jobs_;
+    std::vector<std::pair<std::uint64_t, Decoded>> done_;
+    int busy_ = 0;
+    std::vector<std::jthread> workers_; // last: stopped before the rest goes
 };
 
 // The path of a font file for a fontconfig pattern ("NanumGothic:bold"), or "".
