@@ -5,10 +5,10 @@
 // - A store is a component that keeps no values: each property reads or writes
 //   the preference store at once, under a key named after the property, and a
 //   default is applied on reading only, never written.
-// - Instance() gives the cached component while its object exists; otherwise the
-//   first component of the type on an active object of the current world;
-//   otherwise a new object named after the class, carrying a new component. It
-//   is never absent.
+// - Instance() gives the cached component while its object exists and is
+//   active; otherwise the first component of the type on an active object of the
+//   current world; otherwise a new object named after the class, carrying a new
+//   component. It is never absent.
 // - When a scene ends its stores end with it; the next Instance() finds or makes
 //   another, which sees the same stored values.
 // - These accessors are the only code that reaches World::current(). Without a
@@ -47,8 +47,11 @@ template <class T> T& Store<T>::Instance() {
         logDetachedStore(T::kObjectName);
         return detached;
     }
+    // The cached store must also sit on an active object: a world made where a
+    // destroyed one lived may hold another component under the same handle.
     if (instanceWorld == w) {
-        if (T* cached = w->get(instance)) return *cached;
+        T* cached = w->get(instance);
+        if (cached && cached->object().activeInHierarchy()) return *cached;
     }
     T* found = w->findComponent<T>();
     if (!found) found = &w->addComponent<T>(w->createObject(std::string(T::kObjectName)));

@@ -40,6 +40,10 @@ struct TestWorld {
         });
     }
 
+    // Reads sprites and sounds from another folder holding res/ (tests that make
+    // their own art); call before loading a scene.
+    void setResourceRoot(std::string root) { resources = Resources(std::move(root)); }
+
     // Scenes given as JSON text, loaded by name before the scene files.
     std::map<std::string, std::string> inlineScenes;
 
