@@ -1,0 +1,53 @@
+#pragma once
+// Dragon: a placed sticker that the player drags about and throws away on the
+// trash can.
+//
+// Rules:
+// - As it is enabled (first while its copy is made) the sticker shows picture
+//   number Sticker (1-based) of changesticker; a number outside the list keeps
+//   the template's picture. Stickers already placed keep theirs.
+// - Pressing and dragging act only while Move is exactly 1. A press shows a copy
+//   of the trash-can template, remembered in tra, for as long as the sticker is
+//   held; a drag puts the sticker under the pointer at z = 0.
+// - While held (destroyon false) the trash can is only tinted: its "backimage"
+//   child turns opaque red while the sticker is over it and opaque black once
+//   it is off. The tint always goes to the trash can in tra.
+// - Letting go, whatever Move, makes destroyon true and re-arms the collider,
+//   so a sticker let go over a trash can meets it anew at the next physics step
+//   and is deleted with its trash can. Delay removes the trash can 0.1 s of
+//   game time after the release.
+// - A press that shows a trash can first deletes the one of an earlier press
+//   still waiting for its Delay, and drops that Delay: one trash can shows, and
+//   it stays for as long as the sticker is held.
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/resources.h"
+
+namespace dressup {
+
+class Dragon : public Component {
+  public:
+    std::vector<Sprite> changesticker;
+    ObjectRef Trashtong;
+    ObjectRef tra;
+    bool destroyon = true;
+
+    void Delay();
+
+    void onEnable() override;
+    bool onPointerDown() override;
+    void onPointerHeld() override;
+    void onPointerUp() override;
+    void onContactBegin(const std::string& otherTag) override;
+    void onContactStay(const std::string& otherTag) override;
+    void onContactEnd(const std::string& otherTag) override;
+
+  private:
+    void tintTrash(Color color);
+};
+
+} // namespace dressup
