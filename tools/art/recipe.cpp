@@ -139,14 +139,19 @@ std::optional<Recipe> readRecipe(const std::string& path, std::string& error) {
 }
 
 std::vector<int> optionsOfItem(const std::vector<Axis>& axes, int k) {
-    std::vector<int> out;
-    int rest = k, shift = 0;
+    std::vector<int> digits, out;
+    int rest = k;
     for (const auto& a : axes) {
         const int n = static_cast<int>(a.options.size());
-        const int digit = rest % n;
+        digits.push_back(rest % n);
         rest /= n;
-        out.push_back((digit + shift) % n);
-        shift += digit;
+    }
+    // Each axis is shifted by the digits before it, weighted by their distance,
+    // so two items that agree on a sum of digits still differ in later axes.
+    for (size_t j = 0; j < axes.size(); ++j) {
+        long shift = 0;
+        for (size_t i = 0; i < j; ++i) shift += long(digits[i]) * long(j - i);
+        out.push_back(int((digits[j] + shift) % long(axes[j].options.size())));
     }
     return out;
 }

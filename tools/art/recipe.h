@@ -63,9 +63,11 @@ std::optional<Recipe> readRecipe(const std::string& path, std::string& error);
 // Every picture of the recipe, in item order.
 std::vector<Picture> picturesOf(const Recipe& recipe);
 
-// The option index of every axis for item `k` (0-based). Digits of k in the
-// mixed radix of the axis sizes, each shifted by the digits before it, so
-// neighbouring items differ in more than one axis while staying unique.
+// The option index of every axis for item `k` (0-based): the digits of k in
+// the mixed radix of the axis sizes, each shifted by the digits before it, so
+// neighbouring items differ in more than one axis while all stay unique. Put
+// the axes that change the look most first: items 1..(product of the first
+// axes) differ in all of those.
 std::vector<int> optionsOfItem(const std::vector<Axis>& axes, int k);
 
 } // namespace dressup::art
