@@ -10,7 +10,9 @@
 
 namespace dressup::arttest {
 
-std::string resPath(const std::string& name) { return std::string(DRESSUP_BINARY_DIR) + "/res/" + name; }
+std::string resPath(const std::string& name) {
+    return std::string(DRESSUP_BINARY_DIR) + "/res/" + name;
+}
 
 Image loadImage(const std::string& path) {
     Image out;
@@ -40,7 +42,10 @@ Image shrink(const Image& image, int factor) {
                 int sum = 0;
                 for (int dy = 0; dy < factor; ++dy)
                     for (int dx = 0; dx < factor; ++dx)
-                        sum += image.rgba[(size_t(y * factor + dy) * image.width + x * factor + dx) * 4 + c];
+                        sum +=
+                            image.rgba[(size_t(y * factor + dy) * image.width + x * factor + dx) *
+                                           4 +
+                                       c];
                 out.rgba[(size_t(y) * out.width + x) * 4 + c] = uint8_t(sum / (factor * factor));
             }
     return out;
@@ -55,7 +60,8 @@ double visiblyDifferentShare(const Image& a, const Image& b) {
         ++drawn;
         const double wa = a.rgba[i + 3] / 255.0, wb = b.rgba[i + 3] / 255.0;
         double step = std::abs(double(a.rgba[i + 3]) - b.rgba[i + 3]);
-        for (int c = 0; c < 3; ++c) step = std::max(step, std::abs(a.rgba[i + c] * wa - b.rgba[i + c] * wb));
+        for (int c = 0; c < 3; ++c)
+            step = std::max(step, std::abs(a.rgba[i + c] * wa - b.rgba[i + c] * wb));
         if (step > kStep) ++different;
     }
     return drawn ? double(different) / double(drawn) : 0;
@@ -65,7 +71,8 @@ Wav loadWav(const std::string& path) {
     Wav out;
     std::ifstream in(path, std::ios::binary);
     char riff[12];
-    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
         return out;
     for (;;) {
         char id[4];

@@ -24,7 +24,8 @@ TEST(Music, JoinsAtTheSeamWithoutAJumpInValueOrSlope) {
     ASSERT_GT(s.size(), 1000u);
     // The steps inside the tune set the scale of an ordinary step.
     double typical = 0;
-    for (size_t i = 1; i < s.size(); ++i) typical = std::max(typical, std::abs(double(s[i]) - s[i - 1]));
+    for (size_t i = 1; i < s.size(); ++i)
+        typical = std::max(typical, std::abs(double(s[i]) - s[i - 1]));
     const size_t n = s.size();
     const double seamStep = double(s[0]) - s[n - 1];
     const double stepBefore = double(s[n - 1]) - s[n - 2];
@@ -35,7 +36,8 @@ TEST(Music, JoinsAtTheSeamWithoutAJumpInValueOrSlope) {
     EXPECT_LE(std::abs(stepAfter - seamStep), 0.25 * typical + 2);
     // And the loop is not silent there: a jump-free seam must be tested on sound.
     double energy = 0;
-    for (size_t i = 0; i < 4410; ++i) energy += std::abs(double(s[i])) + std::abs(double(s[n - 1 - i]));
+    for (size_t i = 0; i < 4410; ++i)
+        energy += std::abs(double(s[i])) + std::abs(double(s[n - 1 - i]));
     EXPECT_GT(energy / 8820, 100);
 }
 
@@ -49,7 +51,8 @@ TEST(Click, IsShortAndSoftAtBothEnds) {
     EXPECT_LT(std::abs(w.samples.front()), 200);
     EXPECT_LT(std::abs(w.samples.back()), 200);
     int peak = 0;
-    for (const int16_t v : w.samples) peak = std::max(peak, std::abs(int(v)));
+    for (const int16_t v : w.samples)
+        peak = std::max(peak, std::abs(int(v)));
     EXPECT_GT(peak, 4000);
 }
 

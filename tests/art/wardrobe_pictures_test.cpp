@@ -38,7 +38,9 @@ const std::vector<Category> kCategories = {
     {"Sticker", "sticker", 1, 90},
 };
 
-std::string itemName(const Category& c, int k) { return std::string(c.prefix) + "/" + std::to_string(c.first + k); }
+std::string itemName(const Category& c, int k) {
+    return std::string(c.prefix) + "/" + std::to_string(c.first + k);
+}
 
 // Each picture is decoded once for all tests.
 const Image& picture(const std::string& name) {
@@ -153,16 +155,16 @@ struct Piece {
 
 TEST(InterfacePieces, ExistAtTheirSizes) {
     const std::vector<Piece> pieces = {
-        {"lock", 128, 128},         {"trash", 160, 160},       {"trash/backimage", 160, 160},
-        {"soundon", 96, 96},        {"soundoff", 96, 96},      {"marker", 96, 96},
-        {"tuming", 440, 620},       {"white", 16, 16},         {"icon", 256, 256},
-        {"ui/tab", 100, 44},        {"ui/tab_active", 100, 44}, {"ui/button", 160, 64},
-        {"ui/button_small", 80, 48}, {"ui/page", 80, 40},      {"ui/page_active", 80, 40},
-        {"ui/panel", 600, 700},     {"ui/panel_dark", 600, 700}, {"ui/message", 560, 160},
-        {"ui/banner", 640, 100},    {"ui/bar", 720, 96},       {"ui/close", 96, 96},
-        {"ui/settings", 96, 96},    {"ui/dress", 96, 96},      {"ui/back", 96, 96},
-        {"ui/camera", 96, 96},      {"ui/gift", 96, 96},       {"ui/dice", 96, 96},
-        {"ui/eye", 96, 96},         {"ui/flag_kr", 96, 64},    {"ui/flag_en", 96, 64},
+        {"lock", 128, 128},          {"trash", 160, 160},         {"trash/backimage", 160, 160},
+        {"soundon", 96, 96},         {"soundoff", 96, 96},        {"marker", 96, 96},
+        {"tuming", 440, 620},        {"white", 16, 16},           {"icon", 256, 256},
+        {"ui/tab", 100, 44},         {"ui/tab_active", 100, 44},  {"ui/button", 160, 64},
+        {"ui/button_small", 80, 48}, {"ui/page", 80, 40},         {"ui/page_active", 80, 40},
+        {"ui/panel", 600, 700},      {"ui/panel_dark", 600, 700}, {"ui/message", 560, 160},
+        {"ui/banner", 640, 100},     {"ui/bar", 720, 96},         {"ui/close", 96, 96},
+        {"ui/settings", 96, 96},     {"ui/dress", 96, 96},        {"ui/back", 96, 96},
+        {"ui/camera", 96, 96},       {"ui/gift", 96, 96},         {"ui/dice", 96, 96},
+        {"ui/eye", 96, 96},          {"ui/flag_kr", 96, 64},      {"ui/flag_en", 96, 64},
         {"ui/reset", 96, 96},
     };
     for (const auto& p : pieces) {
@@ -175,10 +177,12 @@ TEST(InterfacePieces, ExistAtTheirSizes) {
 TEST(InterfacePieces, EmptyLayerIsFullyTransparentAndWhiteIsWhite) {
     const Image empty = loadImage(resPath("tuming.png"));
     ASSERT_GT(empty.width, 0);
-    for (size_t i = 3; i < empty.rgba.size(); i += 4) ASSERT_EQ(empty.rgba[i], 0);
+    for (size_t i = 3; i < empty.rgba.size(); i += 4)
+        ASSERT_EQ(empty.rgba[i], 0);
     const Image white = loadImage(resPath("white.png"));
     ASSERT_GT(white.width, 0);
-    for (const uint8_t v : white.rgba) ASSERT_EQ(v, 255);
+    for (const uint8_t v : white.rgba)
+        ASSERT_EQ(v, 255);
 }
 
 TEST(InterfacePieces, TrashBodyIsLightSoItTakesTheTint) {

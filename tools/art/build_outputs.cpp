@@ -25,7 +25,8 @@ bool writeStampAndDepfile(const std::string& stamp, const std::string& depfile,
         std::filesystem::create_directories(std::filesystem::path(depfile).parent_path(), ec);
         std::ofstream d(depfile);
         d << escaped(stamp) << ':';
-        for (const auto& s : sources) d << " \\\n  " << escaped(s);
+        for (const auto& s : sources)
+            d << " \\\n  " << escaped(s);
         d << '\n';
         if (!d) {
             error = depfile + ": cannot be written";

@@ -153,9 +153,10 @@ bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
     for (const auto& r : recipes) {
         std::vector<Cell> cells;
         for (const auto& p : picturesOf(r)) {
-            cells.push_back({p.number ? std::to_string(p.number - r.first + 1) +
-                                            (r.first > 1 ? " (" + std::to_string(p.number) + ")" : "")
-                                      : p.name,
+            cells.push_back({p.number
+                                 ? std::to_string(p.number - r.first + 1) +
+                                       (r.first > 1 ? " (" + std::to_string(p.number) + ")" : "")
+                                 : p.name,
                              {res(p.name)}});
             if (r.thumb && p.number - r.first < 8)
                 buttons.push_back({p.name, {res("thumb/" + p.name)}});
@@ -168,7 +169,9 @@ bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
     std::vector<Cell> stickers;
     for (int n = 1; n <= stickerCount(artRoot); ++n) {
         stickers.push_back({std::to_string(n), {res("sticker/" + std::to_string(n))}});
-        if (n <= 8) buttons.push_back({"sticker/" + std::to_string(n), {res("thumb/sticker/" + std::to_string(n))}});
+        if (n <= 8)
+            buttons.push_back(
+                {"sticker/" + std::to_string(n), {res("thumb/sticker/" + std::to_string(n))}});
     }
     if (!writeSheet(outDir + "/stickers.png", "Stickers", stickers, 15, 110, 110, error))
         return false;
@@ -181,14 +184,16 @@ bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
     std::vector<Cell> fit;
     for (const auto& r : recipes)
         if (r.prefix == "body")
-            fit.push_back({r.title, {res("hairback/1"), res("body/" + std::to_string(r.first)),
-                                     res("head/1")}});
+            fit.push_back(
+                {r.title,
+                 {res("hairback/1"), res("body/" + std::to_string(r.first)), res("head/1")}});
     for (const auto& r : recipes)
         if (r.prefix == "hairback")
             for (const auto& p : picturesOf(r))
                 fit.push_back({p.name, {res(p.name), res("body/1"), res("head/1")}});
-    if (!writeSheet(outDir + "/fitting.png", "Fitting: head 1 in item 1 of every outfit, then every back hair",
-                    fit, 10, 220, 310, error))
+    if (!writeSheet(outDir + "/fitting.png",
+                    "Fitting: head 1 in item 1 of every outfit, then every back hair", fit, 10, 220,
+                    310, error))
         return false;
     ++written;
     return true;

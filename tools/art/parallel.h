@@ -19,9 +19,11 @@ inline void parallelFor(int count, unsigned threads, const std::function<void(in
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t)
         pool.emplace_back([&] {
-            for (int i = next++; i < count; i = next++) job(i);
+            for (int i = next++; i < count; i = next++)
+                job(i);
         });
-    for (auto& t : pool) t.join();
+    for (auto& t : pool)
+        t.join();
 }
 
 } // namespace dressup::art

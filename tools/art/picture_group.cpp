@@ -30,7 +30,8 @@ bool makePictureGroup(const std::string& artRoot, const std::string& recipePath,
         docs.push_back(*doc);
         if (recipe->thumb) {
             Picture withOverlay = p;
-            for (const auto& extra : recipe->thumbLayers) withOverlay.layers.push_back(extra);
+            for (const auto& extra : recipe->thumbLayers)
+                withOverlay.layers.push_back(extra);
             const auto thumbDoc = composeSvg(artRoot, withOverlay, sources, error);
             if (!thumbDoc) return false;
             thumbDocs.push_back(*thumbDoc);

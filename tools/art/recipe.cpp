@@ -16,7 +16,8 @@ std::string trim(const std::string& s) {
 std::vector<std::string> words(const std::string& s) {
     std::istringstream in(s);
     std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 
@@ -81,7 +82,8 @@ std::optional<Recipe> readRecipe(const std::string& path, std::string& error) {
         const auto v = words(value);
         if (key.rfind("axis ", 0) == 0) {
             Axis a{trim(key.substr(5)), v};
-            if (a.name.empty() || a.options.empty()) return fail("an axis needs a name and options");
+            if (a.name.empty() || a.options.empty())
+                return fail("an axis needs a name and options");
             r.axes.push_back(a);
         } else if (key == "title") {
             r.title = value;
@@ -120,17 +122,20 @@ std::optional<Recipe> readRecipe(const std::string& path, std::string& error) {
         if (r.prefix.empty() || r.count == 0 || r.width == 0 || r.layers.empty())
             return fail("a numbered group needs prefix, count, size and layers");
         long long combos = 1;
-        for (const auto& a : r.axes) combos *= static_cast<long long>(a.options.size());
+        for (const auto& a : r.axes)
+            combos *= static_cast<long long>(a.options.size());
         if (combos < r.count)
             return fail("the axes make only " + std::to_string(combos) + " different items, " +
                         std::to_string(r.count) + " are needed");
         for (const auto& layer : r.layers) {
-            for (size_t at = layer.find('{'); at != std::string::npos; at = layer.find('{', at + 1)) {
+            for (size_t at = layer.find('{'); at != std::string::npos;
+                 at = layer.find('{', at + 1)) {
                 const auto end = layer.find('}', at);
                 const std::string name =
                     end == std::string::npos ? "" : layer.substr(at + 1, end - at - 1);
                 bool known = false;
-                for (const auto& a : r.axes) known = known || a.name == name;
+                for (const auto& a : r.axes)
+                    known = known || a.name == name;
                 if (!known) return fail("layer `" + layer + "` names no axis");
             }
         }
@@ -150,7 +155,8 @@ std::vector<int> optionsOfItem(const std::vector<Axis>& axes, int k) {
     // so two items that agree on a sum of digits still differ in later axes.
     for (size_t j = 0; j < axes.size(); ++j) {
         long shift = 0;
-        for (size_t i = 0; i < j; ++i) shift += long(digits[i]) * long(j - i);
+        for (size_t i = 0; i < j; ++i)
+            shift += long(digits[i]) * long(j - i);
         out.push_back(int((digits[j] + shift) % long(axes[j].options.size())));
     }
     return out;
@@ -158,7 +164,8 @@ std::vector<int> optionsOfItem(const std::vector<Axis>& axes, int k) {
 
 std::vector<Picture> picturesOf(const Recipe& r) {
     std::vector<Picture> out;
-    for (const auto& p : r.pictures) out.push_back({p.name, 0, p.width, p.height, {p.layer}, {}});
+    for (const auto& p : r.pictures)
+        out.push_back({p.name, 0, p.width, p.height, {p.layer}, {}});
     for (int k = 0; k < r.count; ++k) {
         Picture p;
         p.number = r.first + k;

@@ -42,7 +42,7 @@ struct Recipe {
     std::vector<std::string> styles;
     std::vector<std::string> layers;
     std::vector<Axis> axes;
-    std::optional<Frame> thumb;          // canvas region the button picture shows
+    std::optional<Frame> thumb;           // canvas region the button picture shows
     std::vector<std::string> thumbLayers; // drawn over the picture on its button only
     std::vector<NamedPicture> pictures;
 };

@@ -16,32 +16,47 @@ constexpr int kLoop = kBars * 4 * kBeat;
 
 // One bar of melody in eighths: a MIDI note starts a note, 0 holds it, -1 rests.
 constexpr std::array<std::array<int, 8>, kBars> kMelody{{
-    {76, 0, 79, 0, 84, 0, 79, 0},  // C
-    {81, 0, 0, 79, 76, 0, 72, 0},  // Am
-    {77, 0, 81, 0, 84, 0, 81, 79}, // F
-    {79, 0, 0, 0, 74, 0, -1, -1},  // G
-    {76, 0, 79, 0, 84, 0, 86, 0},  // C
-    {88, 0, 86, 84, 81, 0, 0, 0},  // Am
+    {76, 0, 79, 0, 84, 0, 79, 0},   // C
+    {81, 0, 0, 79, 76, 0, 72, 0},   // Am
+    {77, 0, 81, 0, 84, 0, 81, 79},  // F
+    {79, 0, 0, 0, 74, 0, -1, -1},   // G
+    {76, 0, 79, 0, 84, 0, 86, 0},   // C
+    {88, 0, 86, 84, 81, 0, 0, 0},   // Am
     {74, 77, 81, 0, 86, 0, 84, 81}, // Dm
-    {83, 0, 0, 0, 79, 0, -1, -1},  // G
-    {81, 0, 79, 77, 84, 0, 81, 0}, // F
-    {83, 0, 81, 79, 86, 0, 83, 0}, // G
-    {79, 0, 76, 0, 83, 0, 79, 0},  // Em
-    {81, 0, 84, 0, 88, 0, 0, 0},   // Am
-    {77, 0, 81, 0, 86, 0, 84, 0},  // Dm
-    {83, 0, 86, 0, 79, 0, 81, 83}, // G
-    {84, 0, 0, 0, 79, 0, 76, 0},   // C
-    {77, 0, 74, 0, 71, 0, 74, 0},  // G7, leading back to the first bar
+    {83, 0, 0, 0, 79, 0, -1, -1},   // G
+    {81, 0, 79, 77, 84, 0, 81, 0},  // F
+    {83, 0, 81, 79, 86, 0, 83, 0},  // G
+    {79, 0, 76, 0, 83, 0, 79, 0},   // Em
+    {81, 0, 84, 0, 88, 0, 0, 0},    // Am
+    {77, 0, 81, 0, 86, 0, 84, 0},   // Dm
+    {83, 0, 86, 0, 79, 0, 81, 83},  // G
+    {84, 0, 0, 0, 79, 0, 76, 0},    // C
+    {77, 0, 74, 0, 71, 0, 74, 0},   // G7, leading back to the first bar
 }};
 
 // Chord of each bar: root, third, fifth (MIDI, around the fourth octave).
 constexpr std::array<std::array<int, 3>, kBars> kChords{{
-    {60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}, {60, 64, 67}, {57, 60, 64},
-    {50, 53, 57}, {55, 59, 62}, {53, 57, 60}, {55, 59, 62}, {52, 55, 59}, {57, 60, 64},
-    {50, 53, 57}, {55, 59, 62}, {60, 64, 67}, {55, 59, 65},
+    {60, 64, 67},
+    {57, 60, 64},
+    {53, 57, 60},
+    {55, 59, 62},
+    {60, 64, 67},
+    {57, 60, 64},
+    {50, 53, 57},
+    {55, 59, 62},
+    {53, 57, 60},
+    {55, 59, 62},
+    {52, 55, 59},
+    {57, 60, 64},
+    {50, 53, 57},
+    {55, 59, 62},
+    {60, 64, 67},
+    {55, 59, 65},
 }};
 
-double frequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double frequency(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 struct Voice {
     std::array<double, 4> ratio;
@@ -73,7 +88,8 @@ void addNote(std::vector<double>& loop, int start, int midi, double gain, const 
 
 std::vector<int16_t> toPcm(const std::vector<double>& x, double peak) {
     double top = 1e-9;
-    for (const double v : x) top = std::max(top, std::abs(v));
+    for (const double v : x)
+        top = std::max(top, std::abs(v));
     std::vector<int16_t> out(x.size());
     for (size_t i = 0; i < x.size(); ++i)
         out[i] = static_cast<int16_t>(std::lround(x[i] / top * peak * 32767));
@@ -87,10 +103,11 @@ std::vector<int16_t> synthMusic() {
     for (int bar = 0; bar < kBars; ++bar) {
         const int barStart = bar * 4 * kBeat;
         for (int e = 0; e < 8; ++e)
-            if (kMelody[bar][e] > 0) addNote(dry, barStart + e * kEighth, kMelody[bar][e], 0.5, kBox);
+            if (kMelody[bar][e] > 0)
+                addNote(dry, barStart + e * kEighth, kMelody[bar][e], 0.5, kBox);
         // Broken chord in eighths: root, fifth, octave, third, fifth, third, octave, fifth.
         const auto& c = kChords[bar];
-        const std::array<int, 8> arp{c[0], c[2], c[0] + 12, c[1] + 12,
+        const std::array<int, 8> arp{c[0],      c[2],      c[0] + 12, c[1] + 12,
                                      c[2] + 12, c[1] + 12, c[0] + 12, c[2]};
         for (int e = 0; e < 8; ++e)
             addNote(dry, barStart + e * kEighth, arp[e], e % 2 ? 0.12 : 0.16, kHarp);
@@ -102,7 +119,8 @@ std::vector<int16_t> synthMusic() {
     const int delay = 3 * kEighth;
     for (int tap = 1; tap <= 3; ++tap) {
         const double g = std::pow(0.28, tap);
-        for (int i = 0; i < kLoop; ++i) wet[(i + tap * delay) % kLoop] += g * dry[i];
+        for (int i = 0; i < kLoop; ++i)
+            wet[(i + tap * delay) % kLoop] += g * dry[i];
     }
     return toPcm(wet, 0.7);
 }
@@ -127,7 +145,8 @@ bool writeWav(const std::string& path, const std::vector<int16_t>& samples, std:
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff));
+        for (int i = 0; i < 4; ++i)
+            out.put(static_cast<char>((v >> (8 * i)) & 0xff));
     };
     auto u16 = [&](uint16_t v) {
         out.put(static_cast<char>(v & 0xff));
@@ -146,7 +165,8 @@ bool writeWav(const std::string& path, const std::vector<int16_t>& samples, std:
     u16(16);
     out.write("data", 4);
     u32(bytes);
-    for (const int16_t s : samples) u16(static_cast<uint16_t>(s));
+    for (const int16_t s : samples)
+        u16(static_cast<uint16_t>(s));
     if (!out) {
         error = path + ": cannot be written";
         return false;

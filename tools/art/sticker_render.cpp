@@ -148,7 +148,8 @@ bool makeStickers(const std::string& artRoot, const std::string& listPath,
         }
         e.line = lineNo;
         if (e.number != static_cast<int>(entries.size()) + 1) {
-            error = listPath + ":" + std::to_string(lineNo) + ": stickers must be numbered 1, 2, 3...";
+            error =
+                listPath + ":" + std::to_string(lineNo) + ": stickers must be numbered 1, 2, 3...";
             return false;
         }
         for (const auto& other : entries)
@@ -200,7 +201,8 @@ bool makeStickers(const std::string& artRoot, const std::string& listPath,
                 firstError = listPath + ":" + std::to_string(e.line) + ": " + why;
         }
     });
-    for (auto f : faces) FT_Done_Face(f);
+    for (auto f : faces)
+        FT_Done_Face(f);
     FT_Done_FreeType(library);
     if (!firstError.empty()) {
         error = firstError;

@@ -60,8 +60,8 @@ std::optional<std::string> composeSvg(const std::string& root, const Picture& pi
     std::ostringstream doc;
     doc << "<svg xmlns=\"http://www.w3.org/2000/svg\" "
            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\""
-        << picture.width << "\" height=\"" << picture.height << "\" viewBox=\"0 0 "
-        << picture.width << ' ' << picture.height << "\" class=\"";
+        << picture.width << "\" height=\"" << picture.height << "\" viewBox=\"0 0 " << picture.width
+        << ' ' << picture.height << "\" class=\"";
     for (size_t i = 0; i < picture.classes.size(); ++i)
         doc << (i ? " " : "") << picture.classes[i];
     doc << "\">\n";
@@ -82,19 +82,19 @@ std::optional<std::string> composeSvg(const std::string& root, const Picture& pi
 namespace {
 
 // Renders into `cr` whose current transform maps canvas units to pixels.
-bool renderInto(cairo_t* cr, const std::string& svg, const std::string& css, int width,
-                int height, std::string& error) {
+bool renderInto(cairo_t* cr, const std::string& svg, const std::string& css, int width, int height,
+                std::string& error) {
     GError* gerror = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(
-        reinterpret_cast<const guint8*>(svg.data()), svg.size(), &gerror);
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &gerror);
     if (!handle) {
         error = std::string("SVG does not parse: ") + (gerror ? gerror->message : "?");
         if (gerror) g_error_free(gerror);
         return false;
     }
     if (!css.empty() &&
-        !rsvg_handle_set_stylesheet(handle, reinterpret_cast<const guint8*>(css.data()),
-                                    css.size(), &gerror)) {
+        !rsvg_handle_set_stylesheet(handle, reinterpret_cast<const guint8*>(css.data()), css.size(),
+                                    &gerror)) {
         error = std::string("stylesheet does not parse: ") + (gerror ? gerror->message : "?");
         if (gerror) g_error_free(gerror);
         g_object_unref(handle);
