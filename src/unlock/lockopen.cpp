@@ -10,7 +10,7 @@
 namespace dressup {
 
 void Lockopen::onStart() {
-    if (!world().get(Allcosclick)) outfit();
+    outfit();
 }
 
 dressup::Allcosclick* Lockopen::outfit() {

@@ -95,7 +95,7 @@ TEST_F(Outfit, BackHairHidesItsCoverAndTakingItOffLeavesItHidden) {
     outfit().Overallsopen(2);
     EXPECT_EQ(layerSprite(tw, "hairback"), "Overalls_2");
     EXPECT_FALSE(tw.active("tumingcheck"));
-    outfit().Overallclose();
+    ASSERT_EQ(call("Outfit", "Allcosclick", "Overallclose"), "");
     EXPECT_EQ(layerSprite(tw, "hairback"), "clear");
     EXPECT_FALSE(tw.active("tumingcheck"));
     EXPECT_EQ(worn().body, "Dress_1");
