@@ -17,7 +17,7 @@ constexpr float kScreenHeight = 1280;
 constexpr float kBannerWidth = 640;
 constexpr double kTimeSlack = 1e-6; // frame steps do not add up to exact seconds
 
-const Color kOverlayColor{0.06f, 0.05f, 0.09f, 0.96f};
+const Color kOverlayColor{0.06f, 0.05f, 0.09f, 1};
 const Color kPosterColor{0.87f, 0.42f, 0.62f, 1};
 const Color kButtonColor{0.95f, 0.95f, 0.97f, 1};
 const Color kBannerColor{0.99f, 0.86f, 0.40f, 1};
@@ -27,6 +27,11 @@ const Color kDark{0.15f, 0.12f, 0.18f, 1};
 bool isDecimal(const std::string& text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whole seconds left, counted down to 1; nothing once it is over.
+std::string secondsLeft(double elapsed, bool over, double countdown) {
+    return over ? "" : std::to_string(int(std::ceil(countdown - elapsed)));
 }
 
 bool isRewarded(const std::string& placement) {
@@ -196,10 +201,11 @@ void SimulatedAdService::tickShow(float realDelta) {
         s.over = true;
         if (s.outcome == AdOutcome::Complete) return finish(AdCompletion::Completed);
         if (s.outcome == AdOutcome::Unknown) return finish(AdCompletion::Unknown);
+        world_->setActive(s.skip, false);
         world_->setActive(s.close, true);
     }
     if (Text* t = world_->get(s.countdown))
-        t->text = s.over ? "" : std::to_string(int(std::ceil(kCountdownSeconds - s.elapsed)));
+        t->text = secondsLeft(s.elapsed, s.over, kCountdownSeconds);
 }
 
 void SimulatedAdService::finish(AdCompletion state) {
@@ -231,13 +237,15 @@ void SimulatedAdService::removeOverlay() {
 
 void SimulatedAdService::buildOverlay() {
     Show& s = *show_;
-    s.root =
-        panel("AdOverlay", {}, 0, 0, kScreenWidth, kScreenHeight, "ui/panel_dark", kOverlayColor);
+    // Opaque, so that nothing of the game shows through the advertisement.
+    s.root = panel("AdOverlay", {}, 0, 0, kScreenWidth, kScreenHeight, "", kOverlayColor);
     world_->get(s.root)->order = kOverlayOrder;
     world_->componentOn<Image>(s.root)->blocksPointer = true;
     world_->addComponent<AdOverlay>(s.root);
     control(s.root, "Click"); // the advertisement itself, under its controls
 
+    panel("AdFrame", s.root, 16, 16, kScreenWidth - 32, kScreenHeight - 32, "ui/panel_dark",
+          kOverlayColor);
     label(s.root, testMode_ ? "Test ad" : "Advertisement", 0, 90, kScreenWidth, 60, 40, true);
     const ObjectRef poster =
         panel("AdPoster", s.root, 80, 300, kScreenWidth - 160, 420, "", kPosterColor);
@@ -246,11 +254,13 @@ void SimulatedAdService::buildOverlay() {
           isRewarded(s.placement) ? "Watch to the end to unlock your outfit"
                                   : "New outfits every week",
           0, 220, kScreenWidth - 160, 50, 28, false);
-    s.countdown = label(s.root, "", 0, 800, kScreenWidth, 180, 120, true);
+    s.countdown = label(s.root, secondsLeft(s.elapsed, s.over, kCountdownSeconds), 0, 800,
+                        kScreenWidth, 180, 120, true);
 
-    const ObjectRef skip = panel("AdSkip", s.root, 500, 1120, 180, 80, "ui/button", kButtonColor);
-    world_->get(label(skip, "Skip", 0, 0, 180, 80, 32, true))->color = kDark;
-    control(skip, "Skip");
+    s.skip = panel("AdSkip", s.root, 500, 1120, 180, 80, "ui/button", kButtonColor);
+    world_->get(label(s.skip, "Skip", 0, 0, 180, 80, 32, true))->color = kDark;
+    control(s.skip, "Skip");
+    world_->setActive(s.skip, !s.over);
 
     s.close = panel("AdClose", s.root, 540, 40, 160, 80, "ui/button", kButtonColor);
     world_->get(label(s.close, "Close \u00d7", 0, 0, 160, 80, 32, true))->color = kDark;

@@ -11,9 +11,10 @@
 //   (or the bottom centre) of the 720 x 1280 screen, above the whole game.
 // - A loaded placement plays once as a full-screen overlay above everything,
 //   counting real time (the game stops its own time meanwhile): a countdown of
-//   kCountdownSeconds, a Skip control that reports skipped and, when the
-//   countdown is over, a Close control that reports completed. Tapping the
-//   advertisement itself reports a click. Test mode marks everything "Test ad".
+//   kCountdownSeconds and a Skip control that reports skipped; once the
+//   countdown is over, a Close control that reports completed takes the Skip
+//   control's turn. Tapping the advertisement itself reports a click. Test
+//   mode marks everything "Test ad".
 // - Outcomes can be forced for the whole run (AdRunMode) or for the next load
 //   and show (setNextOutcome, then back to the player's choice): Complete and
 //   Unknown close the overlay by themselves when the countdown is over, Skip
@@ -107,6 +108,7 @@ class SimulatedAdService : public AdService {
         bool over = false; // the countdown has ended
         ObjectRef root;
         Ref<Text> countdown;
+        ObjectRef skip;
         ObjectRef close;
     };
 

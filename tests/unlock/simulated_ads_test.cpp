@@ -134,6 +134,7 @@ TEST_F(Service, TheOverlayCountsRealTimeWhileGameTimeStands) {
     tw.wait(SimulatedAdService::kCountdownSeconds);
     EXPECT_EQ(countdown(), "");
     EXPECT_TRUE(tw.active("AdClose"));
+    EXPECT_FALSE(tw.active("AdSkip"));
     EXPECT_TRUE(ads.showing()); // it waits for the player
     tw.tap(620, 80);
     tw.frames();
