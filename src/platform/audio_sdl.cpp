@@ -1,0 +1,178 @@
+// The audio device: SDL_mixer on a real sound device, or a silent stand-in that
+// keeps the same voice state when no device opens (or only SDL's dummy driver,
+// which plays into nothing at its own pace).
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/log.h"
+
+namespace dressup {
+
+namespace {
+
+// Seconds of sound in a WAV file, or a negative number when it cannot be read.
+double wavSeconds(const std::string& path) {
+    SDL_AudioSpec spec;
+    Uint8* samples = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &samples, &bytes)) return -1;
+    SDL_FreeWAV(samples);
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    if (frameBytes <= 0 || spec.freq <= 0) return -1;
+    return double(bytes) / frameBytes / spec.freq;
+}
+
+class SilentAudio final : public AudioDevice {
+  public:
+    std::int32_t play(const AudioClip& clip, bool loop, float) override {
+        const double seconds = length(clip);
+        if (seconds < 0) return -1;
+        voices_[next_] = Voice{loop, seconds};
+        return next_++;
+    }
+    void stop(std::int32_t voice) override { voices_.erase(voice); }
+    bool isPlaying(std::int32_t voice) const override { return voices_.count(voice) != 0; }
+    void advance(double realSeconds) override {
+        for (auto it = voices_.begin(); it != voices_.end();) {
+            Voice& v = it->second;
+            if (!v.loop) v.left -= realSeconds;
+            it = !v.loop && v.left <= 0 ? voices_.erase(it) : std::next(it);
+        }
+    }
+    bool hasDevice() const override { return false; }
+
+  private:
+    struct Voice {
+        bool loop;
+        double left; // seconds of a one-shot still to play
+    };
+
+    double length(const AudioClip& clip) {
+        if (clip.path.empty()) return -1;
+        auto [it, added] = lengths_.try_emplace(clip.path, 0.0);
+        if (added) {
+            it->second = wavSeconds(clip.path);
+            if (it->second < 0)
+                logLine("audio", "cannot read the sound " + clip.path + ": " + SDL_GetError());
+        }
+        return it->second;
+    }
+
+    std::unordered_map<std::int32_t, Voice> voices_;
+    std::unordered_map<std::string, double> lengths_;
+    std::int32_t next_ = 0;
+};
+
+class MixerAudio final : public AudioDevice {
+  public:
+    // The device, or null with the reason.
+    static std::unique_ptr<MixerAudio> open(std::string& why) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SDL_GetError();
+            return nullptr;
+        }
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (!driver || std::strcmp(driver, "dummy") == 0) {
+            why = "only the dummy audio driver is available";
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            why = Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
+        logLine("audio", std::string("sound through the ") + driver + " driver");
+        return std::unique_ptr<MixerAudio>(new MixerAudio());
+    }
+
+    ~MixerAudio() override {
+        Mix_HaltChannel(-1);
+        for (auto& [path, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    std::int32_t play(const AudioClip& clip, bool loop, float volume) override {
+        Mix_Chunk* chunk = load(clip);
+        if (!chunk) return -1;
+        const int loops = loop ? -1 : 0;
+        int channel = Mix_PlayChannel(-1, chunk, loops);
+        if (channel < 0 && owners_.size() < kMaxChannels) {
+            owners_.resize(owners_.size() * 2, -1);
+            Mix_AllocateChannels(int(owners_.size()));
+            channel = Mix_PlayChannel(-1, chunk, loops);
+        }
+        if (channel < 0 || std::size_t(channel) >= owners_.size()) {
+            logLine("audio", "no free channel for " + clip.name + ": " + Mix_GetError());
+            return -1;
+        }
+        Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        owners_[channel] = next_;
+        return next_++;
+    }
+
+    void stop(std::int32_t voice) override {
+        if (const int channel = channelOf(voice); channel >= 0) {
+            Mix_HaltChannel(channel);
+            owners_[channel] = -1;
+        }
+    }
+
+    bool isPlaying(std::int32_t voice) const override {
+        const int channel = channelOf(voice);
+        return channel >= 0 && Mix_Playing(channel) != 0;
+    }
+
+    void advance(double) override {}
+    bool hasDevice() const override { return true; }
+
+  private:
+    static constexpr std::size_t kMaxChannels = 256;
+
+    MixerAudio() : owners_(16, -1) { Mix_AllocateChannels(int(owners_.size())); }
+
+    // A channel that finished is reused by a later voice, which then owns it, so
+    // a voice id never speaks for another voice's sound.
+    int channelOf(std::int32_t voice) const {
+        if (voice < 0) return -1;
+        const auto it = std::find(owners_.begin(), owners_.end(), voice);
+        return it == owners_.end() ? -1 : int(it - owners_.begin());
+    }
+
+    Mix_Chunk* load(const AudioClip& clip) {
+        if (clip.path.empty()) return nullptr;
+        auto [it, added] = chunks_.try_emplace(clip.path, nullptr);
+        if (added) {
+            it->second = Mix_LoadWAV(clip.path.c_str());
+            if (!it->second)
+                logLine("audio", "cannot load the sound " + clip.path + ": " + Mix_GetError());
+        }
+        return it->second;
+    }
+
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::vector<std::int32_t> owners_; // the voice playing on each channel, or -1
+    std::int32_t next_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<AudioDevice> openAudioDevice(bool allowSound) {
+    if (allowSound) {
+        std::string why;
+        if (auto device = MixerAudio::open(why)) return device;
+        logLine("audio", "no sound device (" + why + "); sounds are silent");
+    }
+    return std::make_unique<SilentAudio>();
+}
+
+} // namespace dressup

@@ -1,0 +1,15 @@
+#include "shell/donoff.h"
+
+#include "platform/display.h"
+#include "platform/world.h"
+
+namespace dressup {
+
+void Donoff::onStart() {
+    Display* display = world().display();
+    if (!display) return;
+    display->keepAwake(true);
+    display->requestResolution(720, 1280, true);
+}
+
+} // namespace dressup
