@@ -47,6 +47,14 @@ void Menubasic::Setpanelclose() {
     world().setActive(setpanel, false);
 }
 
+void Menubasic::Resetpanelopen() {
+    world().setActive(resetpanel, true);
+}
+
+void Menubasic::Resetpanelclose() {
+    world().setActive(resetpanel, false);
+}
+
 void Menubasic::Delall() {
     for (Ref<SpriteRenderer> layer : {head, hairback, body})
         if (auto* r = world().get(layer)) r->sprite = tuming;

@@ -1,7 +1,7 @@
 #pragma once
 // Menubasic: the small menu utilities of the dress-up screen — the settings
-// panel, clearing the picture, hiding and showing all menus, and capturing the
-// picture to a file.
+// panel and its reset confirmation, clearing the picture, hiding and showing all
+// menus, and capturing the picture to a file.
 //
 // Rules:
 // - Clearing the picture puts the transparent sprite on the three character
@@ -30,6 +30,8 @@ class Text;
 class Menubasic : public Component {
   public:
     ObjectRef setpanel;
+    // The question asked before all progress is erased.
+    ObjectRef resetpanel;
     Ref<SpriteRenderer> head;
     Ref<SpriteRenderer> hairback;
     Ref<SpriteRenderer> body;
@@ -46,6 +48,8 @@ class Menubasic : public Component {
 
     void Setpanelopen();
     void Setpanelclose();
+    void Resetpanelopen();
+    void Resetpanelclose();
     void Delall();
     void Menuallopen();
     void Menuallclose();

@@ -41,6 +41,7 @@ void registerScreenComponents(TypeRegistry& r) {
 
     r.add<Menubasic>("Menubasic")
         .field("setpanel", &Menubasic::setpanel)
+        .field("resetpanel", &Menubasic::resetpanel)
         .field("head", &Menubasic::head)
         .field("hairback", &Menubasic::hairback)
         .field("body", &Menubasic::body)
@@ -54,6 +55,8 @@ void registerScreenComponents(TypeRegistry& r) {
         .field("Capturehide", &Menubasic::Capturehide)
         .op("Setpanelopen", &Menubasic::Setpanelopen)
         .op("Setpanelclose", &Menubasic::Setpanelclose)
+        .op("Resetpanelopen", &Menubasic::Resetpanelopen)
+        .op("Resetpanelclose", &Menubasic::Resetpanelclose)
         .op("Delall", &Menubasic::Delall)
         .op("Menuallopen", &Menubasic::Menuallopen)
         .op("Menuallclose", &Menubasic::Menuallclose)

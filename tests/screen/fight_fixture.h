@@ -1,0 +1,55 @@
+#pragma once
+// The real dress-up screen for tests: the scene "fight" from data/scenes with
+// the built resources, on a fresh in-memory preference store (or a given one),
+// woken and run for one frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../support/test_world.h"
+#include "state/catalogue.h"
+
+namespace dressup::testing {
+
+class FightTest : public ::testing::Test {
+  protected:
+    void SetUp() override { start(); }
+
+    // Loads "fight" into a new world on the given store (a fresh one if null).
+    void start(std::unique_ptr<PreferenceStore> store = nullptr, Services extra = {});
+
+    // Calls a public operation of the first component of the type, as a script.
+    void call(const std::string& type, const std::string& op);
+    void call(const std::string& type, const std::string& op, std::int32_t arg);
+    void call(const std::string& type, const std::string& op, const std::string& arg);
+    // Taps the centre of an object's rect, as a player would (it must be active).
+    void tapObject(const std::string& name);
+    // Opens a category's panel as its tab does, from anywhere in title panel 2.
+    void openCategory(const CategoryInfo& c);
+
+    bool active(const std::string& name) const { return tw->active(name); }
+    bool activeSelf(const std::string& name) const;
+    // The sprite an object shows through its SpriteRenderer or Image ("" if none).
+    std::string sprite(const std::string& name) const;
+    std::string text(const std::string& name) const;
+    Vec3 position(const std::string& name) const;
+    // Which elements of a list of objects are active in the hierarchy, or
+    // switched on themselves (whatever their parents), by number.
+    std::vector<int> activeOf(const std::string& stem, int from, int to) const;
+    std::vector<int> switchedOn(const std::string& stem, int from, int to) const;
+    // The scene's number of back hairs (the category's count is the scene's).
+    int backHairCount() const;
+
+    std::unique_ptr<TestWorld> tw;
+};
+
+// "<Category>Button<n>" and "<Category>Lock<n>".
+std::string buttonName(CostumeCategory c, int item);
+std::string lockName(CostumeCategory c, int item);
+// The sprite names of an item's thumbnail and of what it dresses.
+std::string thumbName(CostumeCategory c, int item);
+
+} // namespace dressup::testing
