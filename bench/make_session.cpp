@@ -1,0 +1,220 @@
+// dressup_bench_session: writes the scripted sessions the frame-time and memory
+// benchmarks play (bench/session.txt and bench/session_twice.txt).
+//
+// The session, from a fresh progress file, as a player would tap it:
+// - every category tab of the character tab, every page of it, three items
+//   dressed in each category (the back hair also takes off its hair once);
+// - the background and sticker tabs, every page, one choice from each page;
+// - ten items unlocked through completed simulated advertisements (the three
+//   nun's dresses and three "..." items, which have no free item, a head, a
+//   dress, a background and a sticker on pages where nothing is free), each
+//   dressed or chosen afterwards;
+// - fifty stickers placed, then each dragged from where it appears to its own
+//   spot across the lower half of the screen on the start screen;
+// - the language switched to English and back, music and button sounds off and
+//   on again.
+// The second script plays the same session and then opens every category, and
+// every page of it, a second time.
+//
+// Item numbers come from the catalogue; the page layout (items on each page)
+// is the scene's, written out below. Usage: dressup_bench_session OUTDIR
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "state/catalogue.h"
+
+namespace {
+
+using dressup::CategoryInfo;
+using dressup::CostumeCategory;
+
+// The scene's pages: the page buttons' stem and the item count of each page.
+struct Pages {
+    std::string stem;
+    std::vector<int> items;
+};
+
+Pages pagesOf(const CategoryInfo& c) {
+    switch (c.category) {
+    case CostumeCategory::Head:
+        return {"Head", {40, 40, 40, 40}};
+    case CostumeCategory::Dress:
+        return {"Dress", {40, 40, 40, 40}};
+    case CostumeCategory::Pajamas:
+        return {"Pajama", {40, 40}};
+    case CostumeCategory::Suits:
+        return {"Suits", {20, 20, 20, 20}};
+    case CostumeCategory::Magicgirl:
+        return {"Magicgirl", {17, 17, 17, 16}};
+    case CostumeCategory::Background:
+        return {"Back", {35, 35, 33}};
+    case CostumeCategory::Sticker:
+        return {"Sticker", {30, 30, 30}};
+    default:
+        return {"", {c.category == CostumeCategory::Overalls ? 40 : c.items}};
+    }
+}
+
+// The items unlocked through an advertisement, by category and item number.
+struct Unlock {
+    CostumeCategory category;
+    int item;
+};
+const std::vector<Unlock> kUnlocks{
+    {CostumeCategory::Cass, 1},     {CostumeCategory::Cass, 2},   {CostumeCategory::Cass, 3},
+    {CostumeCategory::Qita, 1},     {CostumeCategory::Qita, 2},   {CostumeCategory::Qita, 3},
+    {CostumeCategory::Head, 41},    {CostumeCategory::Dress, 81}, {CostumeCategory::Background, 71},
+    {CostumeCategory::Sticker, 61},
+};
+
+constexpr int kStickers = 50;
+constexpr int kPause = 6; // frames between taps: a quick player
+
+class Script {
+  public:
+    void comment(const std::string& text) { out_ << "# " << text << '\n'; }
+    void click(const std::string& name) {
+        out_ << "click " << name << "\nframes " << kPause << '\n';
+    }
+    void raw(const std::string& line) { out_ << line << '\n'; }
+    std::string text() const { return out_.str(); }
+
+  private:
+    std::ostringstream out_;
+};
+
+void unlock(Script& s, const CategoryInfo& c, int item) {
+    s.raw("ad complete");
+    s.click(std::string(c.name) + "Lock" + std::to_string(item));
+    s.raw("wait 6");
+}
+
+// Opens page p (1-based) of a category when it has page buttons.
+void openPage(Script& s, const Pages& pages, int p) {
+    if (!pages.stem.empty()) s.click(pages.stem + "inpage" + std::to_string(p));
+}
+
+// Opens the category's panel: its tab on the character tab, or the back tab.
+void openCategory(Script& s, const CategoryInfo& c) {
+    if (c.onBackPanel)
+        s.click("Backtab" + std::to_string(c.panel));
+    else
+        s.click("Costab" + std::to_string(c.panel));
+}
+
+// Every page of the category; on each, the unlocks that fall on it and the
+// item each brought, then the page's picks: the first three free items of the
+// category on the first page, the first usable item of every page of the
+// background tab, and stickers until fifty are placed.
+void playCategory(Script& s, const CategoryInfo& c, int& stickers) {
+    const Pages pages = pagesOf(c);
+    s.comment(std::string(c.name));
+    openCategory(s, c);
+    const auto pick = [&](int item) {
+        s.click(std::string(c.name) + "Button" + std::to_string(item));
+        if (c.category == CostumeCategory::Sticker) ++stickers;
+    };
+    int first = 1;
+    for (std::size_t p = 0; p < pages.items.size(); ++p) {
+        const int last = first + pages.items[p] - 1;
+        if (p > 0) openPage(s, pages, int(p) + 1);
+        for (const Unlock& u : kUnlocks)
+            if (u.category == c.category && u.item >= first && u.item <= last) {
+                unlock(s, c, u.item);
+                pick(u.item);
+            }
+        const int freeLast = std::min(last, c.lockable() ? c.freeItems : last);
+        if (c.category == CostumeCategory::Background) {
+            if (first <= freeLast) pick(first);
+        } else if (c.category == CostumeCategory::Sticker) {
+            for (int item = first; item <= freeLast && stickers < kStickers; ++item)
+                pick(item);
+        } else if (p == 0) {
+            for (int item = 1; item <= std::min(3, freeLast); ++item)
+                pick(item);
+        }
+        first = last + 1;
+    }
+    // Fewer free stickers than fifty: the first page's again.
+    if (c.category == CostumeCategory::Sticker) {
+        openPage(s, pages, 1);
+        for (int item = 1; stickers < kStickers; ++item)
+            pick(item);
+    }
+}
+
+// Sticker k's spot: ten columns by five rows below the spot where they appear.
+void dragSticker(Script& s, int k) {
+    const int fromX = 360, fromY = 470;
+    const int toX = 40 + (k % 10) * 71, toY = 700 + (k / 10) * 100;
+    s.raw("down " + std::to_string(fromX) + " " + std::to_string(fromY));
+    for (int step = 1; step <= 8; ++step)
+        s.raw("move " + std::to_string(fromX + (toX - fromX) * step / 8) + " " +
+              std::to_string(fromY + (toY - fromY) * step / 8));
+    s.raw("up");
+    s.raw("frames 2");
+}
+
+std::string session(bool twice) {
+    Script s;
+    s.raw("# Generated by dressup_bench_session (bench/make_session.cpp); do not edit.");
+    s.raw("frames 10");
+    s.click("Titlepanel1Dress");
+    int stickers = 0;
+    for (const CategoryInfo& c : dressup::categories()) {
+        if (c.onBackPanel) continue;
+        playCategory(s, c, stickers);
+        if (c.category == CostumeCategory::Overalls) s.click("OverallsNone");
+    }
+    for (const CategoryInfo& c : dressup::categories())
+        if (c.onBackPanel) playCategory(s, c, stickers);
+    s.comment("back to the start screen; drag every sticker");
+    s.click("Donebutton");
+    for (int k = 0; k < kStickers; ++k)
+        dragSticker(s, k);
+    s.comment("language and sounds");
+    s.click("Titlepanel1Settings");
+    for (const char* name : {"Langen", "Langkr", "Musicswitch", "Musicswitch", "Effectswitch",
+                             "Effectswitch", "Setclose"})
+        s.click(name);
+    if (twice) {
+        s.comment("every category and page a second time");
+        s.click("Titlepanel1Dress");
+        s.click("Backtab1");
+        for (const CategoryInfo& c : dressup::categories()) {
+            if (c.category == CostumeCategory::Background) s.click("Backtab2");
+            if (c.category == CostumeCategory::Sticker) s.click("Backtab3");
+            if (!c.onBackPanel) s.click("Costab" + std::to_string(c.panel));
+            const Pages pages = pagesOf(c);
+            for (std::size_t p = 1; p < pages.items.size(); ++p)
+                openPage(s, pages, int(p) + 1);
+        }
+        s.click("Donebutton");
+    }
+    s.raw("frames 60");
+    return s.text();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: dressup_bench_session OUTDIR\n");
+        return 2;
+    }
+    for (const bool twice : {false, true}) {
+        const std::string path =
+            std::string(argv[1]) + (twice ? "/session_twice.txt" : "/session.txt");
+        std::ofstream out(path);
+        out << session(twice);
+        if (!out) {
+            std::fprintf(stderr, "dressup_bench_session: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
