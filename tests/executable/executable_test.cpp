@@ -137,12 +137,18 @@ TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
     if (std::system("command -v Xvfb > /dev/null && command -v xdotool > /dev/null") != 0)
         GTEST_SKIP() << "Xvfb and xdotool are not installed";
     FixtureRoot root;
-    const int display = 90 + (::getpid() % 500);
-    const std::string d = ":" + std::to_string(display);
-    const std::string xvfb = "Xvfb " + d + " -screen 0 900x1400x24 -nolisten tcp > /dev/null 2>&1 & echo $! > " +
-                             (root.dir / "xvfb.pid").string();
+    // Xvfb picks a free display number itself and writes it to displayfd.
+    const std::string dfile = (root.dir / "display.txt").string();
+    const std::string xvfb = "Xvfb -displayfd 3 -screen 0 900x1400x24 -nolisten tcp 3> " + dfile +
+                             " > /dev/null 2>&1 & echo $! > " + (root.dir / "xvfb.pid").string();
     ASSERT_EQ(std::system(xvfb.c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::string number;
+    for (int i = 0; i < 100 && number.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream(dfile) >> number;
+    }
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    const std::string d = ":" + number;
     const std::string env = "DISPLAY=" + d + " SDL_AUDIODRIVER=dummy ";
     const std::string script = root.script("w.txt", "wait 4\nstate " + (root.dir / "w.json").string() + "\n");
     const std::string game = env + kGame + " --root " + root.dir.string() + " --prefs " +
@@ -153,7 +159,8 @@ TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // Window geometry, then a click on the button's centre scaled to the window.
     const std::string geo = (root.dir / "geo.txt").string();
-    std::system(("DISPLAY=" + d + " xdotool search --sync --onlyvisible --name dressup getwindowgeometry --shell > " + geo).c_str());
+    std::system(("DISPLAY=" + d + " timeout 15 xdotool search --sync --onlyvisible --name dressup "
+                 "getwindowgeometry --shell > " + geo).c_str());
     std::ifstream in(geo);
     std::string line;
     int x = 0, y = 0, w = 0, h = 0;
@@ -170,7 +177,10 @@ TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
         std::system(("DISPLAY=" + d + " xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) +
                      " click 1").c_str());
     }
-    std::system(("while kill -0 $(cat " + (root.dir / "game.pid").string() + ") 2>/dev/null; do sleep 0.2; done").c_str());
+    // The script ends the game after its wait; give up on it after 30 s.
+    const std::string pid = "$(cat " + (root.dir / "game.pid").string() + ")";
+    std::system(("for i in $(seq 150); do kill -0 " + pid + " 2>/dev/null || break; sleep 0.2; done; kill -9 " +
+                 pid + " 2>/dev/null").c_str());
     std::system(("kill $(cat " + (root.dir / "xvfb.pid").string() + ") 2>/dev/null").c_str());
     const json state = readJson(root.dir / "w.json");
     ASSERT_TRUE(state.is_object()) << "the game wrote no state";
