@@ -8,8 +8,8 @@
 #   share/icons/hicolor/NxN/apps/dressup.png    the icon (N read from res/icon.png)
 #   share/doc/dressup/copyright, licenses/      the licence notices
 # `cpack -G DEB` in the build folder makes dressup_<version>_<arch>.deb with the same
-# layout under /usr; its dependencies come from the libraries the game links
-# (dpkg-shlibdeps) plus the fonts it draws its labels with.
+# layout under /usr; it depends on every runtime package the game needs, versioned
+# by dpkg-shlibdeps where it can (packaging/cpack_options.cmake).
 include(GNUInstallDirs)
 
 # The game looks for its resources beside bin/ (../share/dressup); other layouts
@@ -53,8 +53,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, fonts-noto-color-emoji")
+# Dependencies: packaging/cpack_options.cmake, from the executable named here.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/cpack_options.cmake)
+set(CPACK_DRESSUP_EXECUTABLE_FILE ${CMAKE_BINARY_DIR}/packaging/executable.txt)
+set(CPACK_DRESSUP_WORK_DIR ${CMAKE_BINARY_DIR}/packaging)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/executable.txt CONTENT "$<TARGET_FILE:dressup>\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The art is already compressed PNG: a stronger compressor only costs time.
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
@@ -62,11 +65,11 @@ include(CPack)
 
 if(BUILD_TESTING)
   add_test(NAME install.tree
-           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DVERSION=${PROJECT_VERSION}
                    -P ${CMAKE_SOURCE_DIR}/tests/install/install_tree_test.cmake)
   set_tests_properties(install.tree PROPERTIES LABELS install TIMEOUT 300)
   add_test(NAME install.debian_package
-           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DVERSION=${PROJECT_VERSION}
                    -P ${CMAKE_SOURCE_DIR}/tests/install/debian_package_test.cmake)
   set_tests_properties(install.debian_package PROPERTIES LABELS package TIMEOUT 300)
 endif()

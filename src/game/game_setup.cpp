@@ -20,6 +20,20 @@
 
 namespace dressup {
 
+namespace {
+// Esc closes the topmost open modal panel: the settings, the waiting panel or
+// the message panel, the first of them that is shown.
+void closeTopPanel(World& world) {
+    for (const char* name : {"setpanel", "loadingpanel", "Custompanel"}) {
+        const ObjectRef panel = world.findObject(name);
+        if (world.exists(panel)) {
+            world.setActive(panel, false);
+            return;
+        }
+    }
+}
+} // namespace
+
 int runGame(const char* argv0, const GameOptions& options) {
     const std::string root = findResourceRoot(argv0, options.root);
     Resources resources(root);
@@ -31,9 +45,13 @@ int runGame(const char* argv0, const GameOptions& options) {
     hostOptions.headless = options.headless;
     hostOptions.picturesDir = options.pictures;
     hostOptions.iconPath = root + "/res/icon.png";
+    // The player's own progress keeps its window in the state folder; a progress
+    // file given with --prefs (another player, a test) keeps its own beside it.
     if (!options.headless)
         hostOptions.windowStateFile =
-            prefsPath.substr(0, prefsPath.find_last_of('/') + 1) + "window.txt";
+            options.prefs.empty()
+                ? defaultWindowStatePath()
+                : prefsPath.substr(0, prefsPath.find_last_of('/') + 1) + "window.txt";
     std::string error;
     std::unique_ptr<Host> host = Host::create(hostOptions, error);
     if (!host) {
@@ -82,6 +100,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     run.script = options.script;
     run.headlessFrames = options.frames;
     run.benchLog = options.benchLog;
+    run.onEscape = [&world] { closeTopPanel(world); };
     run.adOutcome = [&ads](const std::string& text) -> std::string {
         AdOutcome outcome;
         if (!parseAdOutcome(text, outcome))

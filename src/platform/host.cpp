@@ -1,6 +1,8 @@
 #include "platform/host.h"
 
 #include <SDL_image.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,7 +33,59 @@ WindowState readWindowState(const std::string& file) {
     if (in >> x >> y >> w >> h && w >= 180 && h >= 320 && w <= 8192 && h <= 8192) s = {x, y, w, h};
     return s;
 }
+
+// A remembered window is kept only where a display still shows a good part of
+// it (a monitor may have gone since) and where it fits that display.
+bool placeable(const WindowState& s) {
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(i, &usable) != 0) continue;
+        const SDL_Rect window{s.x, s.y, s.w, s.h};
+        SDL_Rect seen;
+        if (s.w <= usable.w && s.h <= usable.h && SDL_IntersectRect(&window, &usable, &seen) &&
+            seen.w * 2 >= s.w && seen.h * 2 >= s.h)
+            return true;
+    }
+    return false;
+}
+
+fs::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) return user->pw_dir;
+    return ".";
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the fallback.
+fs::path xdgFolder(const char* variable, const fs::path& fallback) {
+    const char* value = std::getenv(variable);
+    return value && *value == '/' ? fs::path(value) : fallback;
+}
+
+// XDG_PICTURES_DIR from user-dirs.dirs: a line XDG_PICTURES_DIR="$HOME/Pictures"
+// (a path that is absolute or starts with $HOME/); empty when absent.
+std::string userPicturesDir() {
+    std::ifstream in(xdgFolder("XDG_CONFIG_HOME", homeFolder() / ".config") / "user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) continue;
+        const std::size_t end = line.find('"', key.size());
+        if (end == std::string::npos) return "";
+        std::string value = line.substr(key.size(), end - key.size());
+        if (value.rfind("$HOME/", 0) == 0) return (homeFolder() / value.substr(6)).string();
+        if (value == "$HOME") return "";
+        return value.empty() || value.front() != '/' ? "" : value;
+    }
+    return "";
+}
 } // namespace
+
+std::string defaultWindowStatePath() {
+    return (xdgFolder("XDG_STATE_HOME", homeFolder() / ".local" / "state") / "dressup" /
+            "window.txt")
+        .string();
+}
 
 std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& error) {
     std::unique_ptr<Host> host(new Host());
@@ -47,6 +101,7 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
             return error = std::string("cannot open a window: ") + SDL_GetError(), nullptr;
         // A portrait window that fits the desktop, unless one was remembered.
         WindowState s = readWindowState(options.windowStateFile);
+        if (s.w != 0 && !placeable(s)) s = WindowState{};
         if (s.w == 0) {
             SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
             SDL_GetDisplayUsableBounds(0, &usable);
@@ -97,7 +152,18 @@ void Host::saveWindowState() {
     SDL_GetWindowSize(window_, &w, &h);
     std::error_code ec;
     fs::create_directories(fs::path(options_.windowStateFile).parent_path(), ec);
-    std::ofstream(options_.windowStateFile) << x << ' ' << y << ' ' << w << ' ' << h << '\n';
+    // Written aside and renamed, so a run killed midway leaves the old file whole.
+    const std::string part = options_.windowStateFile + ".part";
+    {
+        std::ofstream out(part);
+        out << x << ' ' << y << ' ' << w << ' ' << h << '\n';
+        if (!out.flush()) {
+            logLine("window", "cannot write " + part);
+            return;
+        }
+    }
+    fs::rename(part, options_.windowStateFile, ec);
+    if (ec) logLine("window", "cannot keep the window's place: " + ec.message());
 }
 
 void Host::toggleFullScreen() {
@@ -202,10 +268,11 @@ void Host::requestResolution(int width, int height, bool fullScreen) {
 std::string Host::picturesFolder() const {
     if (!options_.picturesDir.empty()) return options_.picturesDir;
     std::string base;
-    if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && *x) base = x;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/Pictures";
-    else base = ".";
+    if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && *x == '/')
+        base = x;
+    else
+        base = userPicturesDir();
+    if (base.empty()) base = (homeFolder() / "Pictures").string();
     return base + "/dressup";
 }
 

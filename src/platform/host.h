@@ -8,6 +8,10 @@
 // - The window shows the 720 x 1280 logical screen scaled to fit the desktop,
 //   letterboxed and resizable; F11 toggles full screen; its size and position
 //   are kept between runs in a file of the platform layer (not a game key).
+//   A remembered place that no display shows any more, or a size larger than
+//   the desktop, gives way to the fitted portrait window.
+// - Captures go to the desktop's pictures folder (XDG_PICTURES_DIR of
+//   user-dirs.dirs, else ~/Pictures), in dressup/.
 // - Pointer coordinates are always logical screen pixels.
 #include <SDL.h>
 
@@ -29,6 +33,9 @@ struct HostOptions {
     std::string picturesDir;  // override of the captures folder
     std::string windowStateFile; // where the window's size and position are kept
 };
+
+// $XDG_STATE_HOME/dressup/window.txt (~/.local/state when unset or relative).
+std::string defaultWindowStatePath();
 
 class Host : public Display {
 public:

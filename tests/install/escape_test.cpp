@@ -1,0 +1,61 @@
+// Esc closes the topmost open modal panel: the settings panel, then the waiting
+// panel, then the message panel, one a press, and only panels that are shown.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game_process.h"
+
+namespace dressup::testing {
+namespace {
+
+const char* kPanels = R"([
+  {"name": "Main Camera", "components": [{"type": "Camera"}]},
+  {"name": "Custompanel", "rect": [0, 0, 720, 200]},
+  {"name": "loadingpanel", "rect": [0, 200, 720, 200]},
+  {"name": "setpanel", "rect": [0, 400, 720, 200]},
+  {"name": "Other", "rect": [0, 600, 720, 200]}
+])";
+
+TEST(Escape, EachPressClosesTheFirstShownOfSettingsWaitingAndMessage) {
+    GameProcess game(kPanels);
+    std::string script;
+    for (int press = 1; press <= 4; ++press)
+        script += "key escape\nstate " +
+                  (game.dir() / ("s" + std::to_string(press) + ".json")).string() + "\n";
+    std::ofstream(game.dir() / "esc.txt") << script;
+    std::string out;
+    ASSERT_EQ(game.runHeadless("--script " + (game.dir() / "esc.txt").string(), out), 0) << out;
+
+    struct After {
+        bool setpanel, loadingpanel, custompanel;
+    };
+    const After expected[] = {
+        {false, true, true}, {false, false, true}, {false, false, false}, {false, false, false}};
+    for (int press = 1; press <= 4; ++press) {
+        SCOPED_TRACE("after press " + std::to_string(press));
+        auto shown = shownObjects(game.dir() / ("s" + std::to_string(press) + ".json"));
+        EXPECT_EQ(shown["setpanel"], expected[press - 1].setpanel);
+        EXPECT_EQ(shown["loadingpanel"], expected[press - 1].loadingpanel);
+        EXPECT_EQ(shown["Custompanel"], expected[press - 1].custompanel);
+        EXPECT_TRUE(shown["Other"]) << "objects that are not modal panels stay";
+    }
+}
+
+TEST(Escape, APanelHiddenWithItsParentIsNotTheOneClosed) {
+    GameProcess game(R"([
+      {"name": "Main Camera", "components": [{"type": "Camera"}]},
+      {"name": "Menu", "active": false, "children": [{"name": "setpanel", "rect": [0, 0, 720, 200]}]},
+      {"name": "Custompanel", "rect": [0, 200, 720, 200]}
+    ])");
+    std::ofstream(game.dir() / "esc.txt")
+        << "key escape\nstate " << (game.dir() / "s.json").string() << "\n";
+    std::string out;
+    ASSERT_EQ(game.runHeadless("--script " + (game.dir() / "esc.txt").string(), out), 0) << out;
+    auto shown = shownObjects(game.dir() / "s.json");
+    EXPECT_FALSE(shown["Custompanel"]);
+    EXPECT_FALSE(shown["setpanel"]);
+}
+
+} // namespace
+} // namespace dressup::testing

@@ -1,0 +1,79 @@
+// The real window under Xvfb: its size and place are remembered between runs
+// unless no display can show them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "game_process.h"
+
+namespace dressup::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* kScene = R"([{"name": "Main Camera", "components": [{"type": "Camera"}]}])";
+
+bool haveX() {
+    return std::system("command -v Xvfb > /dev/null && command -v xdotool > /dev/null") == 0;
+}
+
+// Polls the window for at most five seconds until `done` holds.
+template <class F> bool eventually(F done) {
+    for (int i = 0; i < 100; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+TEST(Window, SizeAndPlaceAreRememberedBetweenRuns) {
+    if (!haveX()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
+    GameProcess game(kScene);
+    std::string error;
+    ASSERT_TRUE(game.startWindow(900, 1400, error)) << error;
+    const auto first = game.geometry();
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->height, first->width) << "portrait";
+    EXPECT_LE(first->height, 1400) << "fits the desktop";
+
+    ASSERT_TRUE(game.xdotool("windowsize {window} 450 800"));
+    ASSERT_TRUE(game.xdotool("windowmove {window} 30 40"));
+    ASSERT_TRUE(eventually([&] {
+        const auto g = game.geometry();
+        return g && g->width == 450 && g->x == 30;
+    }));
+    std::this_thread::sleep_for(300ms); // the game reads the change from its event queue
+    ASSERT_TRUE(game.quit());
+
+    ASSERT_TRUE(game.startWindow(900, 1400, error)) << error;
+    const auto again = game.geometry();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->width, 450);
+    EXPECT_EQ(again->height, 800);
+    EXPECT_EQ(again->x, 30);
+    EXPECT_EQ(again->y, 40);
+    EXPECT_TRUE(game.quit());
+}
+
+TEST(Window, ARememberedPlaceNoDisplayShowsGivesTheFittedWindow) {
+    if (!haveX()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
+    for (const char* remembered : {"5000 5000 450 800", "0 0 1200 2200", "not numbers at all"}) {
+        SCOPED_TRACE(remembered);
+        GameProcess game(kScene);
+        std::ofstream(game.windowFile()) << remembered << "\n";
+        std::string error;
+        ASSERT_TRUE(game.startWindow(900, 1400, error)) << error;
+        const auto g = game.geometry();
+        ASSERT_TRUE(g);
+        EXPECT_GT(g->height, g->width);
+        EXPECT_GE(g->x, 0);
+        EXPECT_LE(g->x + g->width, 900);
+        EXPECT_LE(g->y + g->height, 1400);
+        EXPECT_TRUE(game.quit());
+    }
+}
+
+} // namespace
+} // namespace dressup::testing
