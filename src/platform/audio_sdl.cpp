@@ -19,14 +19,14 @@ namespace {
 
 // Seconds of sound in a WAV file, or a negative number when it cannot be read.
 double wavSeconds(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* samples = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &samples, &bytes)) return -1;
+    if (!SDL_LoadWAV(path.c_str(), &wav, &samples, &bytes)) return -1;
     SDL_FreeWAV(samples);
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) return -1;
-    return double(bytes) / frameBytes / spec.freq;
+    const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    if (frameBytes <= 0 || wav.freq <= 0) return -1;
+    return double(bytes) / frameBytes / wav.freq;
 }
 
 class SilentAudio final : public AudioDevice {
