@@ -73,8 +73,12 @@ int runGame(const char* argv0, const GameOptions& options) {
                       ? options.seed
                       : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
 
+    // Headless runs and --mute keep the sound state without a device.
+    std::unique_ptr<AudioDevice> audio = openAudioDevice(!options.headless && !options.mute);
+
     Services services;
     services.prefs = store.get();
+    services.audio = audio.get();
     services.resources = &resources;
     services.display = host.get();
     services.random = &random;
