@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,17 +68,24 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         args.push_back(a.data());
     args.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (!fd3.empty())
-        posix_spawn_file_actions_addopen(&actions, 3, fd3.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : 0;
+    // The child dies with the test: a test killed on a time-out leaves no
+    // X server or game behind.
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid < 0 ? 0 : pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+        dup2(out, 1);
+        dup2(out, 2);
+    }
+    if (!fd3.empty()) {
+        const int third = open(fd3.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (third >= 0 && third != 3) dup2(third, 3);
+    }
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
 }
 
 // Whether the child has ended; once it has been reaped its id is forgotten, so
