@@ -21,6 +21,14 @@
 namespace dressup {
 
 namespace {
+// The window title in the interface language; a code other than "kr" and "en"
+// leaves it as it was, as it leaves the labels.
+std::string titleFor(const std::string& language, const std::string& current) {
+    if (language == "kr") return "옷입히기";
+    if (language == "en") return "Dress Up";
+    return current;
+}
+
 // Esc closes the topmost open modal panel: the settings, the waiting panel or
 // the message panel, the first of them that is shown.
 void closeTopPanel(World& world) {
@@ -45,6 +53,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     hostOptions.headless = options.headless;
     hostOptions.picturesDir = options.pictures;
     hostOptions.iconPath = root + "/res/icon.png";
+    hostOptions.title = titleFor(store->getString("Trans", "kr"), "옷입히기");
     // The player's own progress keeps its window in the state folder; a progress
     // file given with --prefs (another player, a test) keeps its own beside it.
     if (!options.headless)
@@ -104,6 +113,12 @@ int runGame(const char* argv0, const GameOptions& options) {
     run.script = options.script;
     run.headlessFrames = options.frames;
     run.benchLog = options.benchLog;
+    std::string title = hostOptions.title;
+    if (!options.headless)
+        run.beforeFrame = [&] {
+            const std::string next = titleFor(world.prefs().getString("Trans", "kr"), title);
+            if (next != title) host->setTitle(title = next);
+        };
     run.onEscape = [&world] { closeTopPanel(world); };
     run.adOutcome = [&ads](const std::string& text) -> std::string {
         AdOutcome outcome;

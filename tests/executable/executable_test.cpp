@@ -159,7 +159,7 @@ TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // Window geometry, then a click on the button's centre scaled to the window.
     const std::string geo = (root.dir / "geo.txt").string();
-    std::system(("DISPLAY=" + d + " timeout 15 xdotool search --sync --onlyvisible --name dressup "
+    std::system(("DISPLAY=" + d + " timeout 15 xdotool search --sync --onlyvisible --class dressup "
                  "getwindowgeometry --shell > " + geo).c_str());
     std::ifstream in(geo);
     std::string line;

@@ -1,5 +1,5 @@
-// The real window under Xvfb: its size and place are remembered between runs
-// unless no display can show them.
+// The real window under Xvfb: its title follows the interface language, and its
+// size and place are remembered between runs unless no display can show them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "game_process.h"
+#include "platform/preference_store.h"
 
 namespace dressup::testing {
 namespace {
@@ -26,6 +27,19 @@ template <class F> bool eventually(F done) {
         std::this_thread::sleep_for(50ms);
     }
     return done();
+}
+
+TEST(Window, TitleIsInTheInterfaceLanguageAndFollowsAChange) {
+    if (!haveX()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
+    GameProcess game(kScene);
+    openPreferenceFile(game.prefs().string())->setString("Trans", "en");
+    std::string error;
+    ASSERT_TRUE(game.startWindow(900, 1400, error)) << error;
+    EXPECT_TRUE(eventually([&] { return game.windowName() == "Dress Up"; })) << game.windowName();
+    // Another program (here the test) changing the stored language while the game runs.
+    openPreferenceFile(game.prefs().string())->setString("Trans", "kr");
+    EXPECT_TRUE(eventually([&] { return game.windowName() == "옷입히기"; })) << game.windowName();
+    EXPECT_TRUE(game.quit());
 }
 
 TEST(Window, SizeAndPlaceAreRememberedBetweenRuns) {
