@@ -1,0 +1,186 @@
+// dressup_micro: micro-benchmarks of the operations a player waits for.
+//
+// Every benchmark runs on the real dress-up screen: the scene "fight" from
+// data/scenes, the built pictures of the build folder, and the game's own
+// preference store on an SQLite file in a fresh temporary folder (so a write is
+// the durable write the game makes). Drawing uses the headless host's
+// software renderer on a 720 x 1280 surface.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "dressup/allbuttonimage.h"
+#include "dressup/allcosclick.h"
+#include "game/game_components.h"
+#include "platform/components.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
+#include "platform/registry.h"
+#include "platform/renderer.h"
+#include "platform/resources.h"
+#include "platform/scene_loader.h"
+#include "platform/world.h"
+#include "state/data_controller.h"
+#include "unlock/adsmanager.h"
+#include "unlock/lockopen.h"
+
+namespace dressup {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The screen after its first frame, on a progress file of its own.
+class Screen {
+public:
+    Screen() {
+        char pattern[] = "/tmp/dressup-micro-XXXXXX";
+        folder_ = mkdtemp(pattern) ? pattern : "/tmp";
+        store_ = openPreferenceFile(folder_ + "/prefs.sqlite3");
+        registerGameComponents(registry_);
+        world_ = std::make_unique<World>(registry_, Services{store_.get(), &resources_});
+        scope_ = std::make_unique<World::CurrentScope>(*world_);
+        world_->setSceneSource([this](World& w, const std::string& name) {
+            return loadSceneFile(w, options_, name);
+        });
+        if (const std::string error = world_->loadScene("fight"); !error.empty()) {
+            logLine("micro", "cannot load fight: " + error);
+            std::abort();
+        }
+        step();
+    }
+    ~Screen() {
+        scope_.reset();
+        world_.reset();
+        store_.reset();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    void step() { world_->step(1.0f / 60, {}); }
+    World& world() { return *world_; }
+    template <class T> T& component() {
+        T* c = world_->findComponent<T>();
+        if (!c) std::abort();
+        return *c;
+    }
+
+private:
+    std::string folder_;
+    TypeRegistry registry_;
+    std::unique_ptr<PreferenceStore> store_;
+    Resources resources_{DRESSUP_BINARY_DIR};
+    SceneLoadOptions options_{std::string(DRESSUP_SOURCE_DIR) + "/data/scenes", {}};
+    std::unique_ptr<World> world_;
+    std::unique_ptr<World::CurrentScope> scope_;
+};
+
+// The headless host's drawing target.
+class Offscreen {
+public:
+    explicit Offscreen(std::size_t cacheBytes) {
+        SDL_Init(0);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        renderer_ = std::make_unique<Renderer>(sdl_, cacheBytes, 0);
+    }
+    ~Offscreen() {
+        renderer_.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+    }
+    void draw(const World& world) {
+        renderer_->draw(world, {}, true);
+        SDL_RenderPresent(sdl_);
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+// Hedlockopen over the 160 head flags, half of them unlocked.
+void LockRoutine160Flags(benchmark::State& state) {
+    Screen screen;
+    PreferenceStore& prefs = screen.world().prefs();
+    for (int n = 1; n <= 160; n += 2) prefs.setInt("Head" + std::to_string(n), 1);
+    Lockopen& locks = screen.component<Lockopen>();
+    for (auto _ : state) locks.Hedlockopen();
+}
+BENCHMARK(LockRoutine160Flags)->Unit(benchmark::kMicrosecond);
+
+// A rewarded unlock as the advertisement's end runs it: the durable write of
+// the flag, the category's lock routine and the message.
+void CheckopenWithDurableWrite(benchmark::State& state) {
+    Screen screen;
+    Adsmanager& ads = screen.component<Adsmanager>();
+    int n = 0;
+    for (auto _ : state) {
+        ads.Checkopen(41 + n); // the locked heads, 41-160
+        n = (n + 1) % 120;
+    }
+}
+BENCHMARK(CheckopenWithDurableWrite)->Unit(benchmark::kMicrosecond);
+
+void InstanceOfSettings(benchmark::State& state) {
+    Screen screen;
+    for (auto _ : state) benchmark::DoNotOptimize(&DataController::Instance());
+}
+BENCHMARK(InstanceOfSettings);
+
+// The pictures of the dress category (160 buttons, with Head the largest).
+void FillLargestCategoryPictures(benchmark::State& state) {
+    Screen screen;
+    Allbuttonimage& pictures = screen.component<Allbuttonimage>();
+    for (auto _ : state) pictures.Dressopen();
+}
+BENCHMARK(FillLargestCategoryPictures)->Unit(benchmark::kMicrosecond);
+
+void LoadSceneFight(benchmark::State& state) {
+    Screen screen;
+    for (auto _ : state) {
+        if (!screen.world().loadScene("fight").empty()) state.SkipWithError("fight did not load");
+        screen.step();
+    }
+}
+BENCHMARK(LoadSceneFight)->Unit(benchmark::kMillisecond);
+
+// A dress that was not drawn before: the dressing operation and the frame that
+// decodes and shows it (a small picture cache keeps every dress new).
+void ShowNewBodyItem(benchmark::State& state) {
+    Screen screen;
+    Offscreen offscreen(8u << 20);
+    Allcosclick& outfit = screen.component<Allcosclick>();
+    offscreen.draw(screen.world());
+    int n = 0;
+    for (auto _ : state) {
+        outfit.Dressopen(1 + n);
+        n = (n + 1) % 160;
+        screen.step();
+        offscreen.draw(screen.world());
+    }
+}
+BENCHMARK(ShowNewBodyItem)->Unit(benchmark::kMillisecond);
+
+// For comparison: a frame of the start screen that decodes nothing.
+void FrameOfStartScreen(benchmark::State& state) {
+    Screen screen;
+    Offscreen offscreen(96u << 20);
+    offscreen.draw(screen.world());
+    for (auto _ : state) {
+        screen.step();
+        offscreen.draw(screen.world());
+    }
+}
+BENCHMARK(FrameOfStartScreen)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace dressup
+
+BENCHMARK_MAIN();
