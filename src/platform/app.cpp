@@ -36,22 +36,25 @@ bool App::frame(float dt, PointerState pointer) {
     if (measuring_) {
         frameSeconds_.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (firstFrameSeconds_ < 0) {
+        const auto sinceStart = [] {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
             const char* t0 = std::getenv("DRESSUP_T0_NS");
-            if (t0 && *t0)
-                firstFrameSeconds_ = (double(now.tv_sec) * 1e9 + double(now.tv_nsec) -
-                                      std::strtod(t0, nullptr)) / 1e9;
-            else
-                firstFrameSeconds_ = 0;
-        }
+            if (!t0 || !*t0) return 0.0;
+            return (double(now.tv_sec) * 1e9 + double(now.tv_nsec) - std::strtod(t0, nullptr)) / 1e9;
+        };
+        if (firstFrameSeconds_ < 0) firstFrameSeconds_ = sinceStart();
+        // Pictures decode on threads: the first frame may still leave some out.
+        if (firstCompleteSeconds_ < 0 && !host_.renderer().decoding())
+            firstCompleteSeconds_ = sinceStart();
     }
     return !quit_;
 }
 
 void App::writeBenchLog(const std::string& path) const {
-    nlohmann::json j{{"firstFrameSeconds", firstFrameSeconds_}, {"frameSeconds", frameSeconds_}};
+    nlohmann::json j{{"firstFrameSeconds", firstFrameSeconds_},
+                     {"firstCompleteFrameSeconds", firstCompleteSeconds_},
+                     {"frameSeconds", frameSeconds_}};
     std::ofstream(path) << j.dump() << '\n';
 }
 

@@ -28,7 +28,8 @@ struct RunOptions {
     std::function<void()> onEscape;
     // When set, the time of update + draw of every frame and the time from
     // $DRESSUP_T0_NS (a CLOCK_MONOTONIC stamp taken before the process started)
-    // to the first presented frame are written there as JSON at the end.
+    // to the first presented frame, and to the first that left no picture out
+    // (firstCompleteFrameSeconds), are written there as JSON at the end.
     std::string benchLog;
 };
 
@@ -52,6 +53,7 @@ private:
     bool measuring_ = false;
     std::vector<double> frameSeconds_;
     double firstFrameSeconds_ = -1;
+    double firstCompleteSeconds_ = -1;
     void writeBenchLog(const std::string& path) const;
 };
 

@@ -5,8 +5,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <thread>
 #include <cmath>
+#include <thread>
 #include <unordered_set>
 
 #include "platform/components.h"
@@ -37,9 +37,12 @@ std::string findFont(const std::string& pattern) {
 
 Renderer::Renderer(SDL_Renderer* sdl, std::size_t cacheBytes, int decoders)
     : sdl_(sdl), budget_(cacheBytes) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     for (int i = 0; i < decoders; ++i)
         workers_.emplace_back([this](std::stop_token stop) { decodeLoop(stop); });
-    if (!TTF_WasInit() && TTF_Init() != 0) logLine("render", std::string("TTF_Init: ") + TTF_GetError());
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        logLine("render", std::string("TTF_Init: ") + TTF_GetError());
     fontPath_ = findFont("NanumGothic");
     boldFontPath_ = findFont("NanumGothic:bold");
     if (fontPath_.empty()) logLine("render", "no Hangul font found (install fonts-nanum)");
@@ -47,7 +50,8 @@ Renderer::Renderer(SDL_Renderer* sdl, std::size_t cacheBytes, int decoders)
 }
 
 Renderer::~Renderer() {
-    for (auto& w : workers_) w.request_stop();
+    for (auto& w : workers_)
+        w.request_stop();
     {
         std::lock_guard lock(mutex_);
         wake_.notify_all();
@@ -55,10 +59,14 @@ Renderer::~Renderer() {
     workers_.clear();
     for (auto& [key, d] : done_)
         if (d.surface) SDL_FreeSurface(d.surface);
-    for (auto& [k, p] : pictures_) SDL_DestroyTexture(p.texture);
+    for (auto& [k, p] : pictures_)
+        SDL_DestroyTexture(p.texture);
     for (auto& [k, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [k, f] : fonts_)
+        TTF_CloseFont(f);
+    for (auto& [k, t] : fills_)
+        if (t) SDL_DestroyTexture(t);
 }
 
 namespace {
@@ -122,8 +130,8 @@ Renderer::Decoded decodePicture(const std::string& path, int w, int h) {
     d.crop = d.opaque ? SDL_Rect{0, 0, w, h} : visibleBounds(sized);
     d.surface = sized;
     if (d.crop.w != w || d.crop.h != h) {
-        if (SDL_Surface* kept =
-                SDL_CreateRGBSurfaceWithFormat(0, d.crop.w, d.crop.h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        if (SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, d.crop.w, d.crop.h, 32,
+                                                               SDL_PIXELFORMAT_ARGB8888)) {
             SDL_SetSurfaceBlendMode(sized, SDL_BLENDMODE_NONE);
             SDL_BlitSurface(sized, &d.crop, kept, nullptr);
             SDL_FreeSurface(sized);
@@ -149,7 +157,7 @@ const Renderer::Picture* Renderer::install(std::uint64_t key, Decoded d) {
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, d.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     lru_.push_front(key);
-    Picture p{tex, d.crop, std::size_t(d.crop.w) * d.crop.h * 4, lru_.begin()};
+    Picture p{tex, d.crop, std::size_t(d.crop.w) * d.crop.h * 4, d.opaque, lru_.begin()};
     cacheBytes_ += p.bytes;
     auto [it, inserted] = pictures_.emplace(key, p);
     trim();
@@ -183,8 +191,10 @@ void Renderer::collectDecoded() {
     }
     for (auto& [key, d] : done) {
         pending_.erase(key);
-        if (!pictures_.count(key)) install(key, d);
-        else if (d.surface) SDL_FreeSurface(d.surface);
+        if (!pictures_.count(key))
+            install(key, d);
+        else if (d.surface)
+            SDL_FreeSurface(d.surface);
     }
 }
 
@@ -215,8 +225,19 @@ void Renderer::decodeLoop(std::stop_token stop) {
 }
 
 void Renderer::blit(const Picture& p, const SDL_FRect& dst, int w, int h) {
+    // The picture was decoded at the drawn size rounded to whole pixels: drawn on
+    // whole pixels at exactly that size it is copied one to one, which the
+    // software renderer does many times faster than a stretch (it truncates a
+    // fractional size, and one pixel short is a stretch).
+    if (std::lround(dst.w) == w && std::lround(dst.h) == h) {
+        const SDL_Rect part{int(std::lround(dst.x)) + p.crop.x, int(std::lround(dst.y)) + p.crop.y,
+                            p.crop.w, p.crop.h};
+        SDL_RenderCopy(sdl_, p.texture, nullptr, &part);
+        return;
+    }
     const float sx = dst.w / float(w), sy = dst.h / float(h);
-    const SDL_FRect part{dst.x + p.crop.x * sx, dst.y + p.crop.y * sy, p.crop.w * sx, p.crop.h * sy};
+    const SDL_FRect part{dst.x + p.crop.x * sx, dst.y + p.crop.y * sy, p.crop.w * sx,
+                         p.crop.h * sy};
     SDL_RenderCopyF(sdl_, p.texture, nullptr, &part);
 }
 
@@ -276,32 +297,143 @@ void Renderer::drawText(const Text& text, const Rect& rect, std::uint64_t key) {
     }
     if (!c.texture) return;
     float x = rect.x + (rect.w - c.w) / 2;
-    if (text.align == "left") x = rect.x;
-    else if (text.align == "right") x = rect.x + rect.w - c.w;
+    if (text.align == "left")
+        x = rect.x;
+    else if (text.align == "right")
+        x = rect.x + rect.w - c.w;
     const SDL_FRect dst{x, rect.y + (rect.h - c.h) / 2, float(c.w), float(c.h)};
     SDL_RenderCopyF(sdl_, c.texture, nullptr, &dst);
 }
 
+namespace {
+// From this many pixels a translucent fill is worth a picture of its own (the
+// dimmed screen behind a card is 720 x 1280).
+constexpr int kLargeFill = 256 * 256;
+} // namespace
+
+bool Renderer::coversScreen(const World& world, ObjectRef r) const {
+    const Object* o = world.get(r);
+    if (!o->ui) return false;
+    const Image* img = o->get<Image>();
+    if (!img || !img->enabled() || img->color.a < 1) return false;
+    const Rect rect = world.screenRect(r);
+    if (rect.x > 0 || rect.y > 0 || rect.x + rect.w < kScreenWidth ||
+        rect.y + rect.h < kScreenHeight)
+        return false;
+    if (img->sprite.empty()) return true;
+    // A picture covers only once it is decoded, opaque and drawn over the whole rect.
+    if (img->preserveAspect) return false;
+    const int w = std::max(1, int(std::lround(rect.w))), h = std::max(1, int(std::lround(rect.h)));
+    const auto id = ids_.find(img->sprite.asset());
+    if (id == ids_.end()) return false;
+    const auto it = pictures_.find((std::uint64_t(id->second) << 32) |
+                                   (std::uint64_t(std::uint16_t(w)) << 16) | std::uint16_t(h));
+    return it != pictures_.end() && it->second.opaque;
+}
+
+void Renderer::fill(const Rect& rect, const Color& color, float shade) {
+    const auto to8 = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255); };
+    const Uint8 r = to8(color.r * shade), g = to8(color.g * shade), b = to8(color.b * shade),
+                a = to8(color.a);
+    const SDL_Rect dst{int(std::lround(rect.x)), int(std::lround(rect.y)), int(std::lround(rect.w)),
+                       int(std::lround(rect.h))};
+    if (a == 255 || !software_ || dst.w * dst.h < kLargeFill) {
+        SDL_SetRenderDrawBlendMode(sdl_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl_, r, g, b, a);
+        const SDL_FRect f{rect.x, rect.y, rect.w, rect.h};
+        SDL_RenderFillRectF(sdl_, &f);
+        return;
+    }
+    // The software renderer blends a filled rectangle pixel by pixel in plain C;
+    // a picture of the colour without an alpha channel, copied with its alpha as
+    // a modulation, takes SDL's vectorised blitter and costs a fraction.
+    const std::uint64_t key = (std::uint64_t(std::uint16_t(dst.w)) << 48) |
+                              (std::uint64_t(std::uint16_t(dst.h)) << 32) |
+                              (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+    auto it = fills_.find(key);
+    if (it == fills_.end()) {
+        if (fills_.size() >= 8) {
+            for (auto& [k, t] : fills_)
+                SDL_DestroyTexture(t);
+            fills_.clear();
+        }
+        SDL_Texture* t = nullptr;
+        if (SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, SDL_PIXELFORMAT_RGB888)) {
+            SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
+            t = SDL_CreateTextureFromSurface(sdl_, s);
+            SDL_FreeSurface(s);
+        }
+        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        it = fills_.emplace(key, t).first;
+    }
+    if (!it->second) return;
+    SDL_SetTextureAlphaMod(it->second, a);
+    SDL_RenderCopy(sdl_, it->second, nullptr, &dst);
+}
+
+void Renderer::drawPicture(const Component& c, const SpriteAsset& asset, const SDL_FRect& dst,
+                           const Color& color, float shade, bool moves, bool wait) {
+    const auto tint = [&](SDL_Texture* t) {
+        const auto to8 = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+        SDL_SetTextureColorMod(t, to8(color.r * shade), to8(color.g * shade), to8(color.b * shade));
+        SDL_SetTextureAlphaMod(t, to8(color.a));
+    };
+    const int w = std::max(1, int(std::lround(dst.w))), h = std::max(1, int(std::lround(dst.h)));
+    const auto self = c.self<Component>();
+    const std::uint64_t drawer = (std::uint64_t(self.index) << 32) | self.generation;
+    if (const Picture* p = picture(asset, w, h, wait)) {
+        shown_[drawer] = {pictureKey(asset, w, h), dst, w, h};
+        tint(p->texture);
+        blit(*p, dst, w, h);
+        return;
+    }
+    // While a new picture decodes, the drawer keeps showing its last one (a
+    // sprite where it stands now).
+    const auto it = shown_.find(drawer);
+    if (it == shown_.end()) return;
+    const auto old = pictures_.find(it->second.key);
+    if (old == pictures_.end()) return;
+    SDL_FRect at = it->second.dst;
+    if (moves) {
+        at.x = dst.x + (dst.w - at.w) / 2;
+        at.y = dst.y + (dst.h - at.h) / 2;
+    }
+    tint(old->second.texture);
+    blit(old->second, at, it->second.w, it->second.h);
+}
+
 void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, bool complete) {
     ++frame_;
-    if (complete) finishPending();
-    else collectDecoded();
-    SDL_SetRenderDrawColor(sdl_, 250, 240, 245, 255);
-    SDL_RenderClear(sdl_);
+    if (complete)
+        finishPending();
+    else
+        collectDecoded();
     std::unordered_set<std::uint64_t> skipped;
-    for (ObjectRef r : leaveOut) skipped.insert((std::uint64_t(r.index) << 32) | r.generation);
+    for (ObjectRef r : leaveOut)
+        skipped.insert((std::uint64_t(r.index) << 32) | r.generation);
     const auto isSkipped = [&](ObjectRef r) {
         for (const Object* o = world.get(r); o; o = world.get(o->parent()))
             if (skipped.count((std::uint64_t(o->ref().index) << 32) | o->ref().generation))
                 return true;
         return false;
     };
-    const auto tint = [](SDL_Texture* t, const Color& c, float shade) {
-        const auto to8 = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
-        SDL_SetTextureColorMod(t, to8(c.r * shade), to8(c.g * shade), to8(c.b * shade));
-        SDL_SetTextureAlphaMod(t, to8(c.a));
-    };
-    for (ObjectRef r : drawOrder(world)) {
+    const std::vector<ObjectRef> order = drawOrder(world);
+    // Whatever lies under the topmost opaque full-screen image cannot show:
+    // drawing starts there (an advertisement covers the whole game).
+    std::size_t first = order.size();
+    for (std::size_t i = order.size(); i-- > 0;)
+        if ((skipped.empty() || !isSkipped(order[i])) && coversScreen(world, order[i])) {
+            first = i;
+            break;
+        }
+    if (first == order.size()) {
+        first = 0;
+        SDL_SetRenderDrawColor(sdl_, 250, 240, 245, 255);
+        SDL_RenderClear(sdl_);
+    }
+    for (std::size_t i = first; i < order.size(); ++i) {
+        const ObjectRef r = order[i];
         if (!skipped.empty() && isSkipped(r)) continue;
         const Object* o = world.get(r);
         for (const Component* c : o->components()) {
@@ -312,50 +444,28 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
                 const float shade = button && button->pressed ? 0.82f : 1.0f;
                 if (img->sprite.empty()) {
                     if (img->color.a <= 0) continue;
-                    const auto to8 = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255); };
-                    SDL_SetRenderDrawBlendMode(sdl_, img->color.a >= 1 ? SDL_BLENDMODE_NONE
-                                                                       : SDL_BLENDMODE_BLEND);
-                    SDL_SetRenderDrawColor(sdl_, to8(img->color.r * shade), to8(img->color.g * shade),
-                                           to8(img->color.b * shade), to8(img->color.a));
-                    const SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
-                    SDL_RenderFillRectF(sdl_, &dst);
+                    fill(rect, img->color, shade);
                     continue;
                 }
                 SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
                 if (img->preserveAspect && img->sprite.width() > 0) {
-                    const float s = std::min(rect.w / img->sprite.width(), rect.h / img->sprite.height());
+                    const float s =
+                        std::min(rect.w / img->sprite.width(), rect.h / img->sprite.height());
                     dst.w = img->sprite.width() * s;
                     dst.h = img->sprite.height() * s;
                     dst.x = rect.x + (rect.w - dst.w) / 2;
                     dst.y = rect.y + (rect.h - dst.h) / 2;
                 }
-                const int w = std::max(1, int(std::lround(dst.w))), h = std::max(1, int(std::lround(dst.h)));
-                // While a new picture decodes, the image keeps showing its last one.
-                const auto self = img->self<Component>();
-                const std::uint64_t imageKey = (std::uint64_t(self.index) << 32) | self.generation;
-                const Picture* p = picture(*img->sprite.asset(), w, h, false);
-                if (p) {
-                    shown_[imageKey] = {pictureKey(*img->sprite.asset(), w, h), dst, w, h};
-                } else if (auto it = shown_.find(imageKey); it != shown_.end()) {
-                    if (auto old = pictures_.find(it->second.key); old != pictures_.end()) {
-                        tint(old->second.texture, img->color, shade);
-                        blit(old->second, it->second.dst, it->second.w, it->second.h);
-                    }
-                }
-                if (p) {
-                    tint(p->texture, img->color, shade);
-                    blit(*p, dst, w, h);
-                }
+                const int w = std::max(1, int(std::lround(dst.w))),
+                          h = std::max(1, int(std::lround(dst.h)));
+                drawPicture(*img, *img->sprite.asset(), dst, img->color, shade, false, complete);
             } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c); sr && !o->ui) {
                 if (sr->sprite.empty() || sr->color.a <= 0) continue;
                 const Vec2 centre = world.worldToScreen(world.worldPosition(r));
                 const float w = sr->sprite.width() * sr->scale, h = sr->sprite.height() * sr->scale;
-                const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
-                const int pw = std::max(1, int(std::lround(w))), ph = std::max(1, int(std::lround(h)));
-                if (const Picture* p = picture(*sr->sprite.asset(), pw, ph, true)) {
-                    tint(p->texture, sr->color, 1.0f);
-                    blit(*p, dst, pw, ph);
-                }
+                drawPicture(*sr, *sr->sprite.asset(),
+                            SDL_FRect{centre.x - w / 2, centre.y - h / 2, w, h}, sr->color, 1.0f,
+                            true, complete);
             } else if (const auto* text = dynamic_cast<const Text*>(c); text && o->ui) {
                 const auto self = text->self<Component>();
                 drawText(*text, world.screenRect(r),

@@ -5,7 +5,10 @@
 // - One order for world sprites and interface elements (draw_order.h).
 // - Pictures are decoded on first use at the size they are drawn, into a cache
 //   bounded by bytes; the least recently drawn go first. Nothing is decoded for
-//   hidden objects.
+//   hidden objects, nor for what lies under an opaque full-screen image.
+// - With decoding threads, a picture not yet decoded is decoded on them and the
+//   image or sprite keeps showing its previous picture meanwhile, so no frame
+//   waits for a decode; a complete draw (shots, captures) waits instead.
 // - Text is rendered with a Hangul font found through fontconfig and kept per
 //   widget until its text, size, colour or rect changes.
 #include <SDL.h>
@@ -13,12 +16,12 @@
 #include <cstdint>
 #include <deque>
 #include <list>
-#include <mutex>
-#include <thread>
-#include <unordered_set>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/handle.h"
@@ -35,7 +38,7 @@ constexpr int kScreenWidth = 720;
 constexpr int kScreenHeight = 1280;
 
 class Renderer {
-public:
+  public:
     // A picture decoded at its drawn size, its clear borders cut (crop).
     struct Decoded {
         SDL_Surface* surface = nullptr;
@@ -58,14 +61,18 @@ public:
     void finishPending();
     std::size_t cachedBytes() const { return cacheBytes_; }
     std::size_t cachedPictures() const { return pictures_.size(); }
+    // Whether a picture asked for is still being decoded (the last frame drawn
+    // left something out).
+    bool decoding() const { return !pending_.empty(); }
     // Forgets every cached text (a new scene), keeping the pictures.
     void forgetTexts() { texts_.clear(); }
 
-private:
+  private:
     struct Picture {
         SDL_Texture* texture = nullptr;
         SDL_Rect crop{}; // where the texture lies within the drawn size: clear borders are cut
         std::size_t bytes = 0;
+        bool opaque = false;
         std::list<std::uint64_t>::iterator lru;
     };
     struct Job {
@@ -96,11 +103,21 @@ private:
     void collectDecoded();
     void decodeLoop(std::stop_token stop);
     void blit(const Picture& p, const SDL_FRect& dst, int w, int h);
+    // An image's or a sprite's picture at dst, or while it decodes the picture
+    // the same drawer showed last (moves: drawn where the sprite now stands);
+    // wait: decode it now instead.
+    void drawPicture(const class Component& c, const SpriteAsset& asset, const SDL_FRect& dst,
+                     const Color& color, float shade, bool moves, bool wait);
+    // A rectangle of one colour, blended when the colour is translucent.
+    void fill(const Rect& rect, const Color& color, float shade);
+    // Whether the object is an opaque image over the whole screen.
+    bool coversScreen(const World& world, ObjectRef r) const;
     TTF_Font* font(int size, bool bold);
     void drawText(const class Text& text, const Rect& rect, std::uint64_t key);
     void trim();
 
     SDL_Renderer* sdl_;
+    bool software_ = false;
     std::size_t budget_;
     std::size_t cacheBytes_ = 0;
     std::unordered_map<std::uint64_t, Picture> pictures_;
@@ -110,7 +127,8 @@ private:
     std::unordered_map<std::uint64_t, CachedText> texts_;
     std::uint64_t frame_ = 0;
     std::string fontPath_, boldFontPath_;
-    std::unordered_map<std::uint64_t, Shown> shown_; // per image: the picture last drawn
+    std::unordered_map<std::uint64_t, Shown> shown_;        // per image: the picture last drawn
+    std::unordered_map<std::uint64_t, SDL_Texture*> fills_; // translucent fills (software)
 
     std::unordered_set<std::uint64_t> pending_;
     std::mutex mutex_;

@@ -358,6 +358,12 @@ ObjectRef World::instantiate(ObjectRef original) {
 }
 
 ObjectRef World::findObject(std::string_view name) const {
+    // The renderer and the pointer find the camera for every sprite and collider
+    // of a frame: the last answer stands while the hierarchy is unchanged.
+    if (found_.version == hierarchyVersion_ && found_.name == name) {
+        const Object* o = get(found_.ref);
+        if (!found_.ref.generation || (o && !o->destroyQueued_)) return found_.ref;
+    }
     const Object* best = nullptr;
     for (const ObjectSlot& slot : objects_) {
         const Object* o = slot.object.get();
@@ -365,7 +371,8 @@ ObjectRef World::findObject(std::string_view name) const {
             (!best || o->serial_ < best->serial_))
             best = o;
     }
-    return best ? best->ref_ : ObjectRef{};
+    found_ = {hierarchyVersion_, std::string(name), best ? best->ref_ : ObjectRef{}};
+    return found_.ref;
 }
 
 ObjectRef World::findChild(ObjectRef parent, std::string_view name) const {

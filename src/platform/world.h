@@ -275,6 +275,13 @@ private:
     std::vector<Scheduled> scheduled_;
     std::uint64_t serial_ = 0;
     std::uint64_t hierarchyVersion_ = 0;
+    // findObject's last answer and the hierarchy it was found in.
+    struct Found {
+        std::uint64_t version = ~std::uint64_t(0);
+        std::string name;
+        ObjectRef ref;
+    };
+    mutable Found found_;
     Time time_;
     PointerState pointer_;
     std::string sceneName_;
