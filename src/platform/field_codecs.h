@@ -6,6 +6,7 @@
 // the object carrying them; colours and vectors as arrays; lists as arrays. A
 // reference must name exactly one object and, for a component, one that carries
 // that type: anything else is a load error.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,7 +20,10 @@ namespace dressup {
 template <> struct FieldCodec<std::int32_t> {
     static bool load(std::int32_t& v, const nlohmann::json& j, LoadContext&, std::string& err) {
         if (!j.is_number_integer()) return err = "expected an integer", false;
-        const auto n = j.get<std::int64_t>();
+        // Above INT64_MAX an unsigned number would come back negative as int64.
+        const auto n = j.is_number_unsigned() ? std::int64_t(std::min<std::uint64_t>(
+                                                    j.get<std::uint64_t>(), INT64_MAX))
+                                              : j.get<std::int64_t>();
         if (n < INT32_MIN || n > INT32_MAX) return err = "integer out of range", false;
         v = std::int32_t(n);
         return true;

@@ -44,7 +44,8 @@ private:
             const char op = s_[pos_++];
             long long r;
             if (!product(r)) return false;
-            v = op == '+' ? v + r : v - r;
+            if (op == '+' ? __builtin_add_overflow(v, r, &v) : __builtin_sub_overflow(v, r, &v))
+                return fail("value out of range");
         }
     }
     bool product(long long& v) {
@@ -56,9 +57,16 @@ private:
             const char op = s_[pos_++];
             long long r;
             if (!unary(r)) return false;
-            if (op == '*') v *= r;
-            else if (r == 0) return fail("division by zero");
-            else v = op == '/' ? v / r : v % r;
+            if (op == '*') {
+                if (__builtin_mul_overflow(v, r, &v)) return fail("value out of range");
+            } else if (r == 0) {
+                return fail("division by zero");
+            } else if (r == -1) { // the one divisor that can overflow
+                if (op == '%') v = 0;
+                else if (__builtin_sub_overflow(0LL, v, &v)) return fail("value out of range");
+            } else {
+                v = op == '/' ? v / r : v % r;
+            }
         }
     }
     bool unary(long long& v) {
@@ -66,7 +74,7 @@ private:
         if (pos_ < s_.size() && s_[pos_] == '-') {
             ++pos_;
             if (!unary(v)) return false;
-            v = -v;
+            if (__builtin_sub_overflow(0LL, v, &v)) return fail("value out of range");
             return true;
         }
         return atom(v);
@@ -158,6 +166,24 @@ bool substitute(json& j, const Vars& vars, std::string& error) {
     return true;
 }
 
+// A range spans at most this much (to - from), between bounds that leave room to count past them.
+constexpr long long kMaxRangeSpan = 100000;
+constexpr long long kMaxRangeBound = 1LL << 40;
+// What one scene may expand to in all, objects and values of lists in components: some
+// times the game's screens (about 2600 objects), short of a load that takes seconds.
+constexpr long long kMaxObjects = 20000;
+constexpr long long kMaxListValues = 200000;
+
+bool checkRange(long long from, long long to, std::string& error) {
+    if (from < -kMaxRangeBound || from > kMaxRangeBound || to < -kMaxRangeBound ||
+        to > kMaxRangeBound)
+        return error = "range bounds must lie within -" + std::to_string(kMaxRangeBound) +
+                       " and " + std::to_string(kMaxRangeBound),
+               false;
+    if (to - from > kMaxRangeSpan) return error = "range too long", false;
+    return true;
+}
+
 bool readRange(const json& spec, Vars& vars, long long& from, long long& to, std::string& var,
                std::string& error) {
     auto num = [&](const json& v, long long& out) {
@@ -168,7 +194,7 @@ bool readRange(const json& spec, Vars& vars, long long& from, long long& to, std
     };
     if (spec.is_array()) {
         if (spec.size() != 2) return error = "a range is [from, to]", false;
-        return num(spec[0], from) && num(spec[1], to);
+        return num(spec[0], from) && num(spec[1], to) && checkRange(from, to, error);
     }
     if (!spec.is_object() || !spec.contains("from") || !spec.contains("to"))
         return error = "repeat needs \"from\" and \"to\"", false;
@@ -176,23 +202,22 @@ bool readRange(const json& spec, Vars& vars, long long& from, long long& to, std
         if (!spec["var"].is_string()) return error = "\"var\" must be a name", false;
         var = spec["var"].get<std::string>();
     }
-    if (!num(spec["from"], from) || !num(spec["to"], to)) return false;
-    if (to - from > 100000) return error = "range too long", false;
-    return true;
+    return num(spec["from"], from) && num(spec["to"], to) && checkRange(from, to, error);
 }
 
-// Expands {"range": ...} elements of lists (recursively through the value).
-bool expandLists(json& j, Vars& vars, std::string& error) {
+// Expands {"range": ...} elements of lists (recursively through the value);
+// budget is how many more values ranges may make.
+bool expandLists(json& j, Vars& vars, long long& budget, std::string& error) {
     if (j.is_object()) {
         if (j.contains("range") && j.contains("item")) {
             json list = json::array();
             list.push_back(j);
-            if (!expandLists(list, vars, error)) return false;
+            if (!expandLists(list, vars, budget, error)) return false;
             j = std::move(list);
             return true;
         }
         for (auto& [k, v] : j.items())
-            if (!expandLists(v, vars, error)) return false;
+            if (!expandLists(v, vars, budget, error)) return false;
         return true;
     }
     if (!j.is_array()) return true;
@@ -200,18 +225,25 @@ bool expandLists(json& j, Vars& vars, std::string& error) {
     for (auto& item : j) {
         if (item.is_object() && item.contains("range") && item.contains("item")) {
             long long from, to;
+            if (item.contains("as") && !item["as"].is_string())
+                return error = "\"as\" must be a name", false;
             std::string var = item.value("as", std::string("i"));
             if (!readRange(item["range"], vars, from, to, var, error)) return false;
+            if (to >= from && (budget -= to - from + 1) < 0)
+                return error = "lists expand to more than " + std::to_string(kMaxListValues) +
+                               " values",
+                       false;
             for (long long n = from; n <= to; ++n) {
                 json value = item["item"];
                 vars.emplace_back(var, n);
-                const bool ok = substitute(value, vars, error) && expandLists(value, vars, error);
+                const bool ok = substitute(value, vars, error) &&
+                                expandLists(value, vars, budget, error);
                 vars.pop_back();
                 if (!ok) return false;
                 out.push_back(std::move(value));
             }
         } else {
-            if (!expandLists(item, vars, error)) return false;
+            if (!expandLists(item, vars, budget, error)) return false;
             out.push_back(std::move(item));
         }
     }
@@ -389,9 +421,12 @@ private:
         if (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty())
             return fail(file, where, "every object needs a \"name\"");
         const std::string name = o["name"].get<std::string>();
-        const bool active = o.value("active", true);
         if (o.contains("active") && !o["active"].is_boolean())
             return fail(file, where, "\"active\" must be true or false");
+        const bool active = o.value("active", true);
+        if (created_.size() >= std::size_t(kMaxObjects))
+            return fail(file, where,
+                        "more than " + std::to_string(kMaxObjects) + " objects in one scene");
         const ObjectRef ref = world_.createObject(name, parent, active, templ);
         Object& obj = *world_.get(ref);
         const std::string path = world_.pathOf(ref);
@@ -453,7 +488,7 @@ private:
         const std::string where = world_.pathOf(p.object) + ": " + p.type->name;
         Vars none;
         std::string error;
-        if (!expandLists(p.data, none, error)) return fail(p.file, where, error);
+        if (!expandLists(p.data, none, listBudget_, error)) return fail(p.file, where, error);
         for (const auto& [k, v] : p.data.items()) {
             if (k == "type") continue;
             if (k == "enabled") {
@@ -478,6 +513,7 @@ private:
     std::unordered_map<std::string, std::vector<ObjectRef>> names_;
     std::string error_;
     int includes_ = 0;
+    long long listBudget_ = kMaxListValues;
 };
 
 } // namespace
@@ -510,6 +546,8 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
             (void)json::parse(buffer.str());
         } catch (const json::parse_error& e) {
             return file + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+        } catch (const json::exception& e) { // a number too large for a double, for one
+            return file + ": not valid JSON: " + e.what();
         }
         return file + ": not valid JSON";
     }
