@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "platform/scene_loader.h"
 #include "platform/simulated_ads.h"
+#include "unlock/adsmanager.h"
 #include "unlock/overlay_check.h"
 #include "platform/world.h"
 
@@ -39,6 +40,29 @@ void closeTopPanel(World& world) {
             return;
         }
     }
+}
+// What the player is told at start when the progress file let the game down, in
+// the interface language (Korean unless "en"); "" when all is well.
+std::string storeMessage(const StoreStatus& status, const std::string& language) {
+    const bool en = language == "en";
+    if (!status.readable && !status.writable)
+        return en ? "Saved progress could not be read, and progress will not be saved"
+                  : "저장된 기록을 읽지 못했고, 진행 상황도 저장되지 않습니다";
+    if (!status.readable)
+        return en ? "Saved progress could not be read: starting anew\n(the old file is kept)"
+                  : "저장된 기록을 읽지 못해 새로 시작합니다\n(이전 파일은 보관했습니다)";
+    if (!status.writable)
+        return en ? "Progress will not be saved" : "진행 상황이 저장되지 않습니다";
+    return "";
+}
+
+// Shows it on the message panel of the first scene; a scene without one only logs it.
+void tellStoreStatus(World& world, const StoreStatus& status) {
+    const std::string message = storeMessage(status, world.prefs().getString("Trans", "kr"));
+    if (message.empty()) return;
+    logLine("store", "telling the player: " + message);
+    if (Adsmanager* manager = world.findComponent<Adsmanager>())
+        manager->Custompanelopen(message);
 }
 } // namespace
 
@@ -96,6 +120,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     World::CurrentScope current(world);
     host->attach(world);
     ads.attach(world);
+    host->setCaptureLeavesOut([&ads] { return ads.drawnObjects(); });
 
     SceneLoadOptions sceneOptions{resources.dataPath("scenes"), {checkLockOverlayCodes}};
     world.setSceneSource([&](World& w, const std::string& name) {
@@ -107,6 +132,7 @@ int runGame(const char* argv0, const GameOptions& options) {
         std::fprintf(stderr, "dressup: %s\n", error.c_str());
         return 1;
     }
+    tellStoreStatus(world, store->status());
 
     App app(world, *host);
     RunOptions run;
