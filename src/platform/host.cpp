@@ -248,7 +248,10 @@ bool Host::screenshot(const std::string& pngPath, std::string& error) {
 
 bool Host::capture(const std::string& pngPath, const std::vector<ObjectRef>& leaveOut,
                    std::string& error) {
-    return drawOffscreen(leaveOut, pngPath, error);
+    std::vector<ObjectRef> all = leaveOut;
+    if (captureLeavesOut_)
+        for (ObjectRef r : captureLeavesOut_()) all.push_back(r);
+    return drawOffscreen(all, pngPath, error);
 }
 
 void Host::keepAwake(bool awake) {

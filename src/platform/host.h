@@ -15,6 +15,7 @@
 // - Pointer coordinates are always logical screen pixels.
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
@@ -54,6 +55,10 @@ public:
     bool screenshot(const std::string& pngPath, std::string& error);
     void setTitle(const std::string& title);
     Renderer& renderer() { return *renderer_; }
+    // Objects a capture always leaves out (what services draw over the game).
+    void setCaptureLeavesOut(std::function<std::vector<ObjectRef>()> objects) {
+        captureLeavesOut_ = std::move(objects);
+    }
 
     // Display
     void keepAwake(bool awake) override;
@@ -79,6 +84,7 @@ private:
     SDL_Surface* shotSurface_ = nullptr;
     SDL_Renderer* shotSdl_ = nullptr;
     std::unique_ptr<Renderer> shotRenderer_;
+    std::function<std::vector<ObjectRef>()> captureLeavesOut_;
     bool escape_ = false;
     bool fullScreen_ = false;
 };

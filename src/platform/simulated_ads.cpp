@@ -372,4 +372,10 @@ void registerSimulatedAdComponents(TypeRegistry& registry) {
         .op("Click", &AdOverlay::Click);
 }
 
+std::vector<ObjectRef> SimulatedAdService::drawnObjects() const {
+    std::vector<ObjectRef> out{banner_};
+    if (show_) out.push_back(show_->root);
+    return out;
+}
+
 } // namespace dressup

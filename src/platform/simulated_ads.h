@@ -90,6 +90,8 @@ class SimulatedAdService : public AdService {
     void advertisementPressed();
 
     bool showing() const { return show_.has_value(); }
+    // What the service draws over the game (banner, overlay): not part of the picture.
+    std::vector<ObjectRef> drawnObjects() const;
     bool bannerShown() const { return bannerShown_; }
     int bannerRequests() const { return bannerRequests_; }
 
