@@ -1,0 +1,125 @@
+// Progress survives SIGKILL: a locked item is unlocked through a completed
+// simulated advertisement, and at a random moment after the confirmation shows
+// (while the game goes on writing settings and unlocking more) the game is
+// killed. Restarted, it must show the item unlocked (no unlock lost) and find
+// its store sound (no store damaged: SQLite's integrity check passes, nothing
+// was kept aside as damaged and the player is told nothing).
+//
+// DRESSUP_KILL_ROUNDS sets the rounds (default 10; the figure in
+// docs/reliability.md is from 100), DRESSUP_KILL_SEED the seed a failure names.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <signal.h>
+#include <sstream>
+#include <thread>
+
+#include "game_process.h"
+#include "state/catalogue.h"
+
+namespace dressup::reliability {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// A locked item on a costume panel of one page, so its lock can be clicked.
+struct LockedItem {
+    const CategoryInfo* category;
+    int item;
+    std::string lock() const { return std::string(category->name) + "Lock" + std::to_string(item); }
+    std::string flag() const { return "Body" + std::to_string(category->flagOf(item)); }
+};
+
+LockedItem pickLockedItem(std::mt19937_64& random) {
+    std::vector<LockedItem> items;
+    for (const CategoryInfo& c : categories())
+        if (c.store == FlagStore::Body && c.items <= 40)
+            for (int item = c.freeItems + 1; item <= c.items; ++item)
+                items.push_back({&c, item});
+    return items[std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(random)];
+}
+
+std::string unlockThenKeepWriting(const LockedItem& item, const std::string& confirmed,
+                                  std::mt19937_64& random) {
+    std::ostringstream s;
+    s << "frames 2\ncall Menu Titlepanelopen 2\ncall Menu Cospanelopen " << item.category->panel
+      << "\nad complete\nclick " << item.lock() << "\nwait 6\nstate " << confirmed << "\n";
+    // Writes go on until the kill: the screen state, the language and more unlocks.
+    std::uniform_int_distribution<int> code(1001, 1776);
+    for (int i = 0; i < 2000; ++i)
+        s << "call Menu Titlepanelopen " << 1 + i % 2 << "\ncall Tansbutton Transgo "
+          << (i % 3 ? "kr" : "en") << "\ncall Adsmanager Checkopen " << code(random)
+          << "\nframes 1\n";
+    return s.str();
+}
+
+TEST(Kills, NoUnlockIsLostAndNoStoreIsDamaged) {
+    const int rounds = int(envNumber("DRESSUP_KILL_ROUNDS", 10));
+    const std::uint64_t seed = envNumber("DRESSUP_KILL_SEED", std::random_device{}());
+    std::mt19937_64 random(seed);
+    SCOPED_TRACE("DRESSUP_KILL_SEED=" + std::to_string(seed));
+    int lost = 0, damaged = 0, endedFirst = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        const Folder folder;
+        const std::string prefs = folder.file("prefs.sqlite3");
+        const std::string confirmed = folder.file("confirmed.json");
+        const LockedItem item = pickLockedItem(random);
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + item.lock());
+        GameProcess game({"--prefs", prefs, "--script",
+                          folder.write("play.txt", unlockThenKeepWriting(item, confirmed, random))},
+                         folder.file("play.log"));
+
+        nlohmann::json state;
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while ((state = readState(confirmed)).is_null() && game.running() &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(2ms);
+        ASSERT_FALSE(state.is_null()) << "no confirmation\n" << game.wait().output;
+        ASSERT_EQ(stateObject(state, "Custompaneltext")["text"], "잠금해제 되었습니다!");
+        ASSERT_EQ(state["prefs"][item.flag()], 1);
+
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300'000)(random)));
+        endedFirst += !game.running();
+        game.kill(SIGKILL);
+        game.wait();
+
+        const std::string problems = storeProblems(prefs);
+        const bool keptAside = !keptCopies(prefs).empty();
+        const std::string after = folder.file("after.json");
+        const GameResult restart =
+            runGame({"--prefs", prefs, "--script",
+                     folder.write("look.txt", "frames 2\ncall Menu Titlepanelopen 2\n"
+                                              "call Menu Cospanelopen " +
+                                                  std::to_string(item.category->panel) +
+                                                  "\nstate " + after + "\n")},
+                    folder.file("look.log"));
+        const nlohmann::json look = readState(after);
+        ASSERT_EQ(restart.exitCode, 0) << restart.output;
+        const bool told = restart.output.find("telling the player") != std::string::npos;
+        const nlohmann::json& lock = stateObject(look, item.lock());
+        const bool unlocked = look["prefs"].value(item.flag(), 0) == 1 && lock.is_object() &&
+                              !lock.value("activeInHierarchy", true);
+        lost += !unlocked;
+        damaged += !problems.empty() || keptAside || told;
+        EXPECT_TRUE(unlocked);
+        EXPECT_EQ(problems, "");
+        EXPECT_FALSE(keptAside);
+        EXPECT_FALSE(told) << restart.output;
+    }
+    std::cout << "[ figure   ] kills: " << rounds << " rounds, " << lost << " unlocks lost, "
+              << damaged << " stores damaged, " << endedFirst
+              << " games ended before the kill (DRESSUP_KILL_SEED=" << seed << ")\n";
+    EXPECT_EQ(endedFirst, 0) << "the writing after the confirmation is too short to be killed";
+}
+
+} // namespace
+} // namespace dressup::reliability
