@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 // The screen after its first frame, on a progress file of its own.
 class Screen {
-public:
+  public:
     Screen() {
         char pattern[] = "/tmp/dressup-micro-XXXXXX";
         folder_ = mkdtemp(pattern) ? pattern : "/tmp";
@@ -44,9 +44,8 @@ public:
         registerGameComponents(registry_);
         world_ = std::make_unique<World>(registry_, Services{store_.get(), &resources_});
         scope_ = std::make_unique<World::CurrentScope>(*world_);
-        world_->setSceneSource([this](World& w, const std::string& name) {
-            return loadSceneFile(w, options_, name);
-        });
+        world_->setSceneSource(
+            [this](World& w, const std::string& name) { return loadSceneFile(w, options_, name); });
         if (const std::string error = world_->loadScene("fight"); !error.empty()) {
             logLine("micro", "cannot load fight: " + error);
             std::abort();
@@ -69,7 +68,7 @@ public:
         return *c;
     }
 
-private:
+  private:
     std::string folder_;
     TypeRegistry registry_;
     std::unique_ptr<PreferenceStore> store_;
@@ -81,7 +80,7 @@ private:
 
 // The headless host's drawing target.
 class Offscreen {
-public:
+  public:
     explicit Offscreen(std::size_t cacheBytes) {
         SDL_Init(0);
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
@@ -99,7 +98,7 @@ public:
         SDL_RenderPresent(sdl_);
     }
 
-private:
+  private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
@@ -109,9 +108,11 @@ private:
 void LockRoutine160Flags(benchmark::State& state) {
     Screen screen;
     PreferenceStore& prefs = screen.world().prefs();
-    for (int n = 1; n <= 160; n += 2) prefs.setInt("Head" + std::to_string(n), 1);
+    for (int n = 1; n <= 160; n += 2)
+        prefs.setInt("Head" + std::to_string(n), 1);
     Lockopen& locks = screen.component<Lockopen>();
-    for (auto _ : state) locks.Hedlockopen();
+    for (auto _ : state)
+        locks.Hedlockopen();
 }
 BENCHMARK(LockRoutine160Flags)->Unit(benchmark::kMicrosecond);
 
@@ -130,7 +131,8 @@ BENCHMARK(CheckopenWithDurableWrite)->Unit(benchmark::kMicrosecond);
 
 void InstanceOfSettings(benchmark::State& state) {
     Screen screen;
-    for (auto _ : state) benchmark::DoNotOptimize(&DataController::Instance());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(&DataController::Instance());
 }
 BENCHMARK(InstanceOfSettings);
 
@@ -138,7 +140,8 @@ BENCHMARK(InstanceOfSettings);
 void FillLargestCategoryPictures(benchmark::State& state) {
     Screen screen;
     Allbuttonimage& pictures = screen.component<Allbuttonimage>();
-    for (auto _ : state) pictures.Dressopen();
+    for (auto _ : state)
+        pictures.Dressopen();
 }
 BENCHMARK(FillLargestCategoryPictures)->Unit(benchmark::kMicrosecond);
 
