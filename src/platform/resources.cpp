@@ -1,5 +1,8 @@
 #include "platform/resources.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,11 +22,16 @@ const std::string& Sprite::name() const {
 Resources::Resources(std::string root) : root_(std::move(root)) {}
 
 namespace {
-// Width and height from a PNG header, without decoding the pixels.
+// Width and height from a PNG header, without decoding the pixels. A scene
+// names a couple of thousand pictures: a plain read of the 24 bytes is a
+// fraction of a buffered stream's cost, which starts by reading 8 KiB.
 bool pngSize(const std::string& path, int& w, int& h) {
-    std::ifstream in(path, std::ios::binary);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     unsigned char b[24];
-    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+    const ssize_t got = ::pread(fd, b, sizeof b, 0);
+    ::close(fd);
+    if (got != ssize_t(sizeof b)) return false;
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     for (int i = 0; i < 8; ++i)
         if (b[i] != sig[i]) return false;
