@@ -376,11 +376,20 @@ Opened openChecked(const std::string& path) {
     if (!mayBeDatabase(path)) return fail(Verdict::damaged, "it is not an SQLite database");
     bool readOnlyFile = false;
     Opened opened = openAndCheck(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, readOnlyFile);
-    if (opened.verdict != Verdict::unopenable || !readOnlyFile) return opened;
-    // Progress that can be read is worth more than noticing the other copy's writes.
+    if (opened.verdict != Verdict::unopenable) return opened;
+    // Progress that can be read is worth more than noticing the other copy's writes. Besides
+    // a read-only file, this reads a file on a full disk, where SQLite finds no room for its
+    // shared-memory file; such a file is only taken when it reads well, since it may be in
+    // the middle of another copy's write.
+    const bool readOnly = readOnlyFile;
     Opened unchanging =
         openAndCheck(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, readOnlyFile);
-    return unchanging.verdict == Verdict::unopenable ? std::move(opened) : std::move(unchanging);
+    if (unchanging.verdict == Verdict::ready) {
+        if (!readOnly) unchanging.reason = opened.reason; // why it cannot be written
+        return unchanging;
+    }
+    return readOnly && unchanging.verdict != Verdict::unopenable ? std::move(unchanging)
+                                                                 : std::move(opened);
 }
 
 std::unique_ptr<PreferenceStore> inMemory(StoreStatus status) {

@@ -1,8 +1,10 @@
 #include "game_process.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +93,36 @@ GameResult GameProcess::wait() {
 GameResult runGame(const std::vector<std::string>& args, const std::string& outputFile,
                    const std::function<void()>& beforeExec) {
     return GameProcess(args, outputFile, beforeExec).wait();
+}
+
+int inOwnMounts(const std::function<void()>& inside) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(kNotPossibleHere);
+        try {
+            inside();
+        } catch (...) {
+            _exit(1); // escaping would run the rest of the suite again in the child
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return 1;
+    if (!WIFEXITED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status) == kNotPossibleHere ? -1 : WEXITSTATUS(status);
+}
+
+void mountTinyFileSystem(const fs::path& folder, int kibibytes) {
+    const std::string options = "size=" + std::to_string(kibibytes) + "k";
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) _exit(kNotPossibleHere);
+}
+
+void bindReadOnly(const fs::path& folder) {
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        _exit(kNotPossibleHere);
 }
 
 nlohmann::json readState(const fs::path& file) {

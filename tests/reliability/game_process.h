@@ -7,6 +7,9 @@
 //   file; it can be waited for or killed. `beforeExec` runs in the child just
 //   before the game starts (a mount table of its own, say); a child that ends
 //   with kNotPossibleHere there means the machine does not allow it.
+// - inOwnMounts: runs a step in a child with a mount table of its own, where
+//   read-only folders and tiny file systems can be made even as root (whom file
+//   permissions do not stop); what the step learns it leaves in files outside.
 // - readState: a `state` dump, or null while it is missing or half written.
 // - storeProblems: what is wrong with a progress file as SQLite sees it ("" when
 //   it is sound), and the damaged copies kept beside it.
@@ -68,6 +71,12 @@ class GameProcess {
 // Runs the game to its end.
 GameResult runGame(const std::vector<std::string>& args, const std::string& outputFile,
                    const std::function<void()>& beforeExec = {});
+
+// The child's exit code (0 when `inside` returned), or -1 when this machine
+// refuses a mount table of its own; mount helpers end the child so when refused.
+int inOwnMounts(const std::function<void()>& inside);
+void mountTinyFileSystem(const std::filesystem::path& folder, int kibibytes);
+void bindReadOnly(const std::filesystem::path& folder);
 
 nlohmann::json readState(const std::filesystem::path& file);
 
