@@ -1,0 +1,60 @@
+#include "game_rig.h"
+
+#include <vector>
+
+#include "game/game_components.h"
+#include "platform/scene_loader.h"
+#include "platform/script.h"
+#include "unlock/overlay_check.h"
+
+namespace dressup::reliability {
+
+GameRig::GameRig(const std::string& prefsPath, std::uint64_t seed)
+    : resources_(DRESSUP_BINARY_DIR), store_(openPreferenceFile(prefsPath)), random_(seed),
+      audio_(openAudioDevice(false)) {
+    HostOptions hostOptions;
+    hostOptions.headless = true;
+    host_ = Host::create(hostOptions, error_);
+    if (!host_) return;
+    registerGameComponents(registry_);
+    Services services;
+    services.prefs = store_.get();
+    services.audio = audio_.get();
+    services.resources = &resources_;
+    services.display = host_.get();
+    services.random = &random_;
+    services.ads = &ads_;
+    world_ = std::make_unique<World>(registry_, services);
+    current_ = std::make_unique<World::CurrentScope>(*world_);
+    host_->attach(*world_);
+    ads_.attach(*world_);
+    world_->setSceneSource([this](World& w, const std::string& name) {
+        host_->renderer().forgetTexts();
+        const SceneLoadOptions options{resources_.dataPath("scenes"), {checkLockOverlayCodes}};
+        return loadSceneFile(w, options, name);
+    });
+    error_ = world_->loadScene("fight");
+    app_ = std::make_unique<App>(*world_, *host_);
+    options_.adOutcome = [this](const std::string& text) -> std::string {
+        AdOutcome outcome;
+        if (!parseAdOutcome(text, outcome)) return "unknown outcome \"" + text + "\"";
+        ads_.setNextOutcome(outcome);
+        return "";
+    };
+}
+
+GameRig::~GameRig() {
+    // The world goes before the service and the host it draws with.
+    app_.reset();
+    current_.reset();
+    world_.reset();
+}
+
+std::string GameRig::run(std::string_view script) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    if (!parseScript(script, commands, error)) return error;
+    return app_->runScript(commands, options_);
+}
+
+} // namespace dressup::reliability

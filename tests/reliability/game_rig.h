@@ -1,0 +1,53 @@
+#pragma once
+// The whole game in this process, put together as `dressup --headless` does it
+// (the progress file, the simulated advertising service, the offscreen host,
+// every component, the scene "fight"), and driven by script lines through the
+// script driver, one command at a time, so a test can look at the world and
+// the store between any two.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/app.h"
+#include "platform/audio.h"
+#include "platform/host.h"
+#include "platform/preference_store.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "platform/simulated_ads.h"
+#include "platform/world.h"
+
+namespace dressup::reliability {
+
+class GameRig {
+  public:
+    // Opens `prefsPath` and loads the scene "fight"; error() says why it could not.
+    GameRig(const std::string& prefsPath, std::uint64_t seed);
+    ~GameRig();
+
+    const std::string& error() const { return error_; }
+    // Runs script lines; returns "" or the driver's error naming the line.
+    std::string run(std::string_view script);
+
+    World& world() { return *world_; }
+    PreferenceStore& store() { return *store_; }
+    SimulatedAdService& ads() { return ads_; }
+
+  private:
+    Resources resources_;
+    std::unique_ptr<PreferenceStore> store_;
+    std::unique_ptr<Host> host_;
+    SimulatedAdService ads_;
+    TypeRegistry registry_;
+    Random random_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<World::CurrentScope> current_;
+    std::unique_ptr<App> app_;
+    RunOptions options_;
+    std::string error_;
+};
+
+} // namespace dressup::reliability
