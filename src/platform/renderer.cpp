@@ -456,8 +456,6 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
                     dst.x = rect.x + (rect.w - dst.w) / 2;
                     dst.y = rect.y + (rect.h - dst.h) / 2;
                 }
-                const int w = std::max(1, int(std::lround(dst.w))),
-                          h = std::max(1, int(std::lround(dst.h)));
                 drawPicture(*img, *img->sprite.asset(), dst, img->color, shade, false, complete);
             } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c); sr && !o->ui) {
                 if (sr->sprite.empty() || sr->color.a <= 0) continue;
