@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <unordered_set>
 
@@ -20,6 +21,10 @@ namespace dressup {
 std::string findFont(const std::string& pattern) {
     std::string path;
     if (!FcInit()) return path;
+    // Fontconfig holds its configuration until FcFini, and the leak checker of the
+    // sanitizer build reports part of it at every exit that has not called it.
+    static const int finishAtExit = std::atexit([] { FcFini(); });
+    (void)finishAtExit;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (!pat) return path;
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
