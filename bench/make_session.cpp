@@ -17,10 +17,13 @@
 // every page of it, a second time.
 //
 // Item numbers come from the catalogue; the page layout (items on each page)
-// is the scene's, written out below. Usage: dressup_bench_session OUTDIR
+// is the scene's, written out below; where placed stickers appear is read from
+// the scene's sticker template. Usage: dressup_bench_session OUTDIR SCENE_DIR
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,9 +150,15 @@ void playCategory(Script& s, const CategoryInfo& c, int& stickers) {
     }
 }
 
-// Sticker k's spot: ten columns by five rows below the spot where they appear.
+// Where a placed sticker appears, in screen pixels.
+struct Spot {
+    int x = 360, y = 640;
+};
+Spot stickerSpot;
+
+// Sticker k's spot: ten columns by five rows across the lower half of the screen.
 void dragSticker(Script& s, int k) {
-    const int fromX = 360, fromY = 470;
+    const int fromX = stickerSpot.x, fromY = stickerSpot.y;
     const int toX = 40 + (k % 10) * 71, toY = 700 + (k / 10) * 100;
     s.raw("down " + std::to_string(fromX) + " " + std::to_string(fromY));
     for (int step = 1; step <= 8; ++step)
@@ -157,6 +166,23 @@ void dragSticker(Script& s, int k) {
               std::to_string(fromY + (toY - fromY) * step / 8));
     s.raw("up");
     s.raw("frames 2");
+}
+
+// The template's world position (units of 100 pixels, y up, camera at the
+// centre of the 720 x 1280 screen).
+bool readStickerSpot(const std::string& sceneDir) {
+    std::ifstream in(sceneDir + "/fight/sticker_templates.json");
+    try {
+        for (const auto& o : nlohmann::json::parse(in))
+            if (o.value("name", "") == "Sticker template") {
+                const auto& p = o.at("position");
+                stickerSpot = {int(std::lround(360 + 100 * p.at(0).get<double>())),
+                               int(std::lround(640 - 100 * p.at(1).get<double>()))};
+                return true;
+            }
+    } catch (const std::exception&) {
+    }
+    return false;
 }
 
 std::string session(bool twice) {
@@ -202,9 +228,13 @@ std::string session(bool twice) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dressup_bench_session OUTDIR\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: dressup_bench_session OUTDIR SCENE_DIR\n");
         return 2;
+    }
+    if (!readStickerSpot(argv[2])) {
+        std::fprintf(stderr, "dressup_bench_session: no sticker template in %s/fight\n", argv[2]);
+        return 1;
     }
     for (const bool twice : {false, true}) {
         const std::string path =

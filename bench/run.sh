@@ -34,11 +34,11 @@ cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2> /dev/null || true; fi
 }
 trap cleanup EXIT
-"$build/dressup_bench_session" "$generated"
+"$build/dressup_bench_session" "$generated" data/scenes
 for f in session.txt session_twice.txt; do
   if ! cmp -s "$generated/$f" "bench/$f"; then
     echo "bench: bench/$f is not what dressup_bench_session writes; run" \
-         "$build/dressup_bench_session bench" >&2
+         "$build/dressup_bench_session bench data/scenes" >&2
     exit 2
   fi
 done
