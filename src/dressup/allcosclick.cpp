@@ -1,5 +1,7 @@
 #include "dressup/allcosclick.h"
 
+#include "platform/display.h"
+
 #include <array>
 #include <string>
 
@@ -97,6 +99,26 @@ void Allcosclick::dress(CostumeCategory c, std::int32_t item) {
     if (!layer) return ignore(c, item, "its layer is missing");
     layer->sprite = sprite;
     if (c == C::Overalls) world().setActive(tumingcheckimage, false);
+}
+
+void Allcosclick::onPressPreview(std::string_view operation, std::int32_t item) {
+    Display* display = world().display();
+    if (!display) return;
+    for (const CategoryInfo& c : categories()) {
+        if (c.dressRoutine != operation || c.category == C::Sticker) continue;
+        const std::vector<Sprite>& list = *sprites(c.category);
+        if (item < 1 || std::size_t(item) > list.size()) return;
+        const Sprite& sprite = list[std::size_t(item) - 1];
+        if (c.category == C::Background) {
+            if (world().get(Background)) {
+                const Rect r = world().screenRect(world().get(Background)->objectRef());
+                display->prefetch(sprite, int(r.w + 0.5f), int(r.h + 0.5f));
+            }
+        } else {
+            display->prefetch(sprite, sprite.width(), sprite.height());
+        }
+        return;
+    }
 }
 
 void Allcosclick::Overallclose() {

@@ -85,6 +85,8 @@ class Allcosclick : public Component {
     // Puts item `item` (1-based) of the category on its layer; for Sticker,
     // places sticker number `item`.
     void dress(CostumeCategory c, std::int32_t item);
+    // An item button is pressed: its picture starts decoding before the click.
+    void onPressPreview(std::string_view operation, std::int32_t item) override;
     // The category's lock overlays / sprites; nullptr where it has none (the
     // sticker pictures belong to the sticker template).
     const std::vector<ObjectRef>* overlays(CostumeCategory c) const;

@@ -14,7 +14,9 @@
 // - Contact handlers receive the tag of the other collider's object.
 // - A component reaches other objects only through handles resolved by its world.
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <typeindex>
 
 #include "platform/handle.h"
@@ -47,6 +49,10 @@ public:
     virtual void onUpdate() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+
+    // A button whose click will call `operation` of this component was pressed:
+    // a chance to get ready (decode a picture) before the click arrives.
+    virtual void onPressPreview(std::string_view /*operation*/, std::int32_t /*arg*/) {}
 
     virtual bool onPointerDown() { return false; }
     virtual void onPointerHeld() {}

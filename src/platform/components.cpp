@@ -46,15 +46,27 @@ template <> struct FieldCodec<ButtonCall> {
     static void remap(ButtonCall& v, const Remap& r) { v.target = r.object(v.target); }
 };
 
+namespace {
+Component* targetOf(World& world, const ButtonCall& call) {
+    const TypeInfo* type = world.registry().find(call.component);
+    Object* target = world.get(call.target);
+    if (!target || !type) return nullptr;
+    for (Component* candidate : target->components())
+        if (world.registry().find(typeid(*candidate)) == type) return candidate;
+    return nullptr;
+}
+} // namespace
+
+void Button::preview() {
+    for (const ButtonCall& call : onClick)
+        if (const auto* n = std::get_if<std::int32_t>(&call.arg))
+            if (Component* c = targetOf(world(), call)) c->onPressPreview(call.operation, *n);
+}
+
 void Button::click() {
     const std::vector<ButtonCall> calls = onClick; // a call may change the scene
     for (const ButtonCall& call : calls) {
-        const TypeInfo* type = world().registry().find(call.component);
-        Object* target = world().get(call.target);
-        Component* c = nullptr;
-        if (target && type)
-            for (Component* candidate : target->components())
-                if (world().registry().find(typeid(*candidate)) == type) c = candidate;
+        Component* c = targetOf(world(), call);
         if (!c) {
             logLine("input", "button " + object().name() + ": target of " + call.component +
                                  "." + call.operation + " is gone");

@@ -67,6 +67,8 @@ public:
     bool pressed = false; // while a press that began on it is held
     // Runs every call; a call whose target or operation is gone is logged.
     void click();
+    // Tells each call's component that the click is coming (onPressPreview).
+    void preview();
 };
 
 class BoxCollider : public Component {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/resources.h"
 
 namespace dressup {
 
@@ -19,6 +20,9 @@ public:
     virtual void requestResolution(int width, int height, bool fullScreen) = 0;
     virtual bool capture(const std::string& pngPath, const std::vector<ObjectRef>& leaveOut,
                          std::string& error) = 0;
+    // Starts decoding a picture at the size it will be drawn, so that showing it
+    // later costs the frame nothing.
+    virtual void prefetch(const Sprite& /*sprite*/, int /*width*/, int /*height*/) {}
     // The folder captures go to ($XDG_PICTURES_DIR or ~/Pictures, then dressup/).
     virtual std::string picturesFolder() const = 0;
 };

@@ -283,4 +283,8 @@ void Host::setTitle(const std::string& title) {
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
+void Host::prefetch(const Sprite& sprite, int width, int height) {
+    if (!sprite.empty() && width > 0 && height > 0) renderer_->prefetch(*sprite.asset(), width, height);
+}
+
 } // namespace dressup

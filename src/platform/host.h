@@ -66,6 +66,7 @@ public:
     bool capture(const std::string& pngPath, const std::vector<ObjectRef>& leaveOut,
                  std::string& error) override;
     std::string picturesFolder() const override;
+    void prefetch(const Sprite& sprite, int width, int height) override;
 
 private:
     Host() = default;

@@ -23,6 +23,7 @@ void PointerDispatch::press(World& w) {
         const Object* o = w.get(*it);
         if (!o->ui || !w.screenRect(*it).contains(p)) continue;
         if (auto* b = o->get<Button>(); b && b->isActiveAndEnabled() && b->interactable) {
+            b->preview();
             b->pressed = true;
             w.pressedObject_ = *it;
             w.pressedIsButton_ = true;

@@ -176,7 +176,7 @@ const Renderer::Picture* Renderer::picture(const SpriteAsset& asset, int w, int 
         return &it->second;
     }
     if (wait || workers_.empty()) {
-        if (pending_.count(key)) finishPending();
+        if (pending_.count(key)) waitFor(key, asset, w, h);
         if (auto it = pictures_.find(key); it != pictures_.end()) return &it->second;
         return install(key, decodePicture(asset.path, w, h));
     }
@@ -186,6 +186,32 @@ const Renderer::Picture* Renderer::picture(const SpriteAsset& asset, int w, int 
         wake_.notify_one();
     }
     return nullptr;
+}
+
+void Renderer::prefetch(const SpriteAsset& asset, int w, int h) {
+    const std::uint64_t key = pictureKey(asset, w, h);
+    if (workers_.empty() || pictures_.count(key) || !pending_.insert(key).second) return;
+    std::lock_guard lock(mutex_);
+    jobs_.push_back({key, asset.path, w, h});
+    wake_.notify_one();
+}
+
+void Renderer::waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h) {
+    std::unique_lock lock(mutex_);
+    const auto queued = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key; });
+    if (queued != jobs_.end()) {
+        jobs_.erase(queued);
+        lock.unlock();
+        pending_.erase(key);
+        install(key, decodePicture(asset.path, w, h));
+        return;
+    }
+    const auto ready = [&] {
+        return std::any_of(done_.begin(), done_.end(), [&](const auto& d) { return d.first == key; });
+    };
+    finished_.wait(lock, ready);
+    lock.unlock();
+    collectDecoded();
 }
 
 void Renderer::collectDecoded() {
@@ -466,9 +492,11 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
                 if (sr->sprite.empty() || sr->color.a <= 0) continue;
                 const Vec2 centre = world.worldToScreen(world.worldPosition(r));
                 const float w = sr->sprite.width() * sr->scale, h = sr->sprite.height() * sr->scale;
+                // A newly chosen item shows in the frame it was chosen in; its
+                // button's press has usually had it decoded already.
                 drawPicture(*sr, *sr->sprite.asset(),
                             SDL_FRect{centre.x - w / 2, centre.y - h / 2, w, h}, sr->color, 1.0f,
-                            true, complete);
+                            true, true);
             } else if (const auto* text = dynamic_cast<const Text*>(c); text && o->ui) {
                 const auto self = text->self<Component>();
                 drawText(*text, world.screenRect(r),

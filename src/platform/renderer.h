@@ -59,6 +59,8 @@ class Renderer {
               bool complete = false);
     // Waits for every picture being decoded and keeps it.
     void finishPending();
+    // Queues a picture for the decoding threads (no-op when cached or queued).
+    void prefetch(const SpriteAsset& asset, int w, int h);
     std::size_t cachedBytes() const { return cacheBytes_; }
     std::size_t cachedPictures() const { return pictures_.size(); }
     // Whether a picture asked for is still being decoded (the last frame drawn
@@ -101,6 +103,9 @@ class Renderer {
     const Picture* picture(const SpriteAsset& asset, int w, int h, bool wait);
     const Picture* install(std::uint64_t key, Decoded decoded);
     void collectDecoded();
+    // Makes one queued or decoding picture ready: decodes it here if no thread
+    // has started on it, else waits for that thread.
+    void waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h);
     void decodeLoop(std::stop_token stop);
     void blit(const Picture& p, const SDL_FRect& dst, int w, int h);
     // An image's or a sprite's picture at dst, or while it decodes the picture
