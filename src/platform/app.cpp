@@ -23,9 +23,10 @@ constexpr float kFixedStep = 1.0f / 60;
 bool App::frame(float dt, PointerState pointer) {
     // Real input (a window) joins what the script does.
     if (!host_.headless()) {
-        PointerState real = pointer;
+        PointerState real;
         if (!host_.pollEvents(real)) quit_ = true;
-        if (!pointer.pressed && !pointer.released) pointer = real;
+        // The script's pointer wins while it presses or holds; else the real one.
+        if (!pointer.pressed && !pointer.released && !pointer.down) pointer = real;
         if (host_.escapePressed() && onEscape_) onEscape_();
     }
     if (beforeFrame_) beforeFrame_();

@@ -172,7 +172,12 @@ void Host::toggleFullScreen() {
 }
 
 bool Host::pollEvents(PointerState& pointer) {
-    if (!window_) return true;
+    // The button's state and the position last; the edges belong to this frame.
+    pointer_.pressed = pointer_.released = false;
+    if (!window_) {
+        pointer = pointer_;
+        return true;
+    }
     SDL_Event e;
     bool running = true;
     while (SDL_PollEvent(&e)) {
@@ -186,25 +191,26 @@ bool Host::pollEvents(PointerState& pointer) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
-                pointer.position = {float(e.button.x), float(e.button.y)};
-                pointer.pressed = true;
-                pointer.down = true;
+                pointer_.position = {float(e.button.x), float(e.button.y)};
+                pointer_.pressed = true;
+                pointer_.down = true;
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) {
-                pointer.position = {float(e.button.x), float(e.button.y)};
-                pointer.released = true;
-                pointer.down = false;
+                pointer_.position = {float(e.button.x), float(e.button.y)};
+                pointer_.released = true;
+                pointer_.down = false;
             }
             break;
         case SDL_MOUSEMOTION:
-            pointer.position = {float(e.motion.x), float(e.motion.y)};
+            pointer_.position = {float(e.motion.x), float(e.motion.y)};
             break;
         default:
             break;
         }
     }
+    pointer = pointer_;
     return running;
 }
 

@@ -47,7 +47,9 @@ public:
     bool headless() const { return options_.headless; }
     void attach(World& world) { world_ = &world; }
 
-    // Reads pending events into the pointer of the next frame; false on quit.
+    // Reads pending events and gives the pointer of the next frame: where it is,
+    // whether the button is held, and whether it went down or up since the last
+    // frame. False on quit.
     // Escape is reported through escapePressed().
     bool pollEvents(PointerState& pointer);
     bool escapePressed() { return std::exchange(escape_, false); }
@@ -86,6 +88,7 @@ private:
     SDL_Renderer* shotSdl_ = nullptr;
     std::unique_ptr<Renderer> shotRenderer_;
     std::function<std::vector<ObjectRef>()> captureLeavesOut_;
+    PointerState pointer_; // the real pointer, kept from frame to frame
     bool escape_ = false;
     bool fullScreen_ = false;
 };

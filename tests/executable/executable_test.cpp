@@ -36,6 +36,8 @@ struct FixtureRoot {
           {"name": "Open", "rect": [260, 560, 200, 160], "order": 1, "components": [
             {"type": "Image", "color": [0.2, 0.4, 1, 1]},
             {"type": "Button", "onClick": [{"target": "Manager", "component": "Menubasic", "op": "Setpanelopen"}]}]},
+          {"name": "Drag", "position": [-2, -3, 0], "components": [
+            {"type": "BoxCollider", "size": [1, 1]}, {"type": "Dragon"}]},
           {"name": "setpanel", "active": false, "rect": [0, 0, 720, 300], "order": 2, "components": [
             {"type": "Image", "color": [1, 0, 0, 1]}, {"type": "Text", "text": "설정"}]}
         ]})";
@@ -150,7 +152,7 @@ TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     const std::string d = ":" + number;
     const std::string env = "DISPLAY=" + d + " SDL_AUDIODRIVER=dummy ";
-    const std::string script = root.script("w.txt", "wait 4\nstate " + (root.dir / "w.json").string() + "\n");
+    const std::string script = root.script("w.txt", "wait 5\nstate " + (root.dir / "w.json").string() + "\n");
     const std::string game = env + kGame + " --root " + root.dir.string() + " --prefs " +
                              (root.dir / "prefs.sqlite3").string() + " --scene fixture --script " + script +
                              " > " + (root.dir / "w.log").string() + " 2>&1 & echo $! > " +
@@ -173,9 +175,19 @@ TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
     EXPECT_GT(h, w) << "portrait";
     if (w > 0) {
         EXPECT_NEAR(double(h) / w, 1280.0 / 720.0, 0.02);
-        const int cx = x + w * 360 / 720, cy = y + h * 640 / 1280;
-        std::system(("DISPLAY=" + d + " xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) +
-                     " click 1").c_str());
+        const auto at = [&](int lx, int ly) {
+            return std::to_string(x + w * lx / 720) + " " + std::to_string(y + h * ly / 1280);
+        };
+        const std::string xdo = "DISPLAY=" + d + " xdotool ";
+        std::system((xdo + "mousemove " + at(360, 640) + " click 1").c_str());
+        // A real drag: press on the draggable object, move in steps, let go.
+        std::system((xdo + "mousemove " + at(160, 940) + " mousedown 1").c_str());
+        for (int lx = 200; lx <= 560; lx += 60) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            std::system((xdo + "mousemove " + at(lx, 940)).c_str());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::system((xdo + "mouseup 1").c_str());
     }
     // The script ends the game after its wait; give up on it after 30 s.
     const std::string pid = "$(cat " + (root.dir / "game.pid").string() + ")";
@@ -185,6 +197,11 @@ TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
     const json state = readJson(root.dir / "w.json");
     ASSERT_TRUE(state.is_object()) << "the game wrote no state";
     EXPECT_TRUE(active(state, "setpanel")) << "the real click opened the panel";
+    for (const auto& o : state["objects"])
+        if (o["name"] == "Drag") {
+            EXPECT_NEAR(o["position"][0].get<double>(), 2.0, 0.05) << "the real drag moved it";
+            EXPECT_NEAR(o["position"][1].get<double>(), -3.0, 0.05);
+        }
 }
 
 } // namespace
