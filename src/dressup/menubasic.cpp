@@ -40,6 +40,9 @@ std::string captureFileName(int year, int month, int day, int hour, int minute, 
 }
 
 void Menubasic::Setpanelopen() {
+    // The settings may have been closed with the question still up (Esc closes
+    // the whole panel): they always open on the settings, never on the question.
+    world().setActive(resetpanel, false);
     world().setActive(setpanel, true);
 }
 

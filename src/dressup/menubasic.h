@@ -4,6 +4,8 @@
 // menus, and capturing the picture to a file.
 //
 // Rules:
+// - The settings panel always opens without the reset question, however it was
+//   closed before.
 // - Clearing the picture puts the transparent sprite on the three character
 //   layers and white on the background; stickers, panels and stored values stay.
 // - Hiding the menus switches off every menu object and shows the one button

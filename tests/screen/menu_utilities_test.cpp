@@ -61,6 +61,17 @@ TEST_F(MenuUtilitiesTest, SettingsPanelOpensClosesAndAsksBeforeErasingProgress) 
     EXPECT_FALSE(active("setpanel"));
 }
 
+TEST_F(MenuUtilitiesTest, SettingsClosedWhileAskingOpenAgainWithoutTheQuestion) {
+    tw->store->setInt("Head50", 1);
+    tapObject("Titlepanel1Settings");
+    tapObject("Resetbutton");
+    tw->world->setActive(tw->find("setpanel"), false); // as Esc closes it
+    tapObject("Titlepanel1Settings");
+    EXPECT_TRUE(active("setpanel"));
+    EXPECT_FALSE(active("Resetconfirm"));
+    EXPECT_EQ(tw->store->getInt("Head50", 0), 1);
+}
+
 TEST_F(MenuUtilitiesTest, SavedOutfitIsRestoredOnlyWhenMarkedAsSaved) {
     struct Case {
         bool marked;
