@@ -149,6 +149,17 @@ TEST_F(SceneLayoutTest, ControlsShownTogetherNeverOverlap) {
     }
 }
 
+TEST_F(SceneLayoutTest, TheMessagePanelKeepsTapsFromTheTabsItCovers) {
+    tapObject("Titlepanel1Dress");
+    call("Adsmanager", "Custompanelopen", std::string("message"));
+    const Rect toast = tw->world->screenRect(tw->find("Custompanel"));
+    const Rect tab = tw->world->screenRect(tw->find("Costab8"));
+    ASSERT_TRUE(toast.contains({tab.x + tab.w - 10, tab.y + tab.h / 2})) << "the toast covers it";
+    tw->tap(tab.x + tab.w - 10, tab.y + tab.h / 2);
+    EXPECT_TRUE(active("cospanel1"));
+    EXPECT_FALSE(active("cospanel8"));
+}
+
 TEST_F(SceneLayoutTest, EveryPageHoldsAtMostFortyItemsInOrder) {
     tapObject("Titlepanel1Dress");
     tapObject("Costab10");
