@@ -115,6 +115,10 @@ const Case kCases[] = {
      true, &kUnsaved, false, true},
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // What a folder or file holds, to compare a kept copy with the original.
 std::string contents(const fs::path& path) {
     if (!fs::is_directory(path)) return readFile(path);

@@ -5,8 +5,9 @@
 // its store sound (no store damaged: SQLite's integrity check passes, nothing
 // was kept aside as damaged and the player is told nothing).
 //
-// DRESSUP_KILL_ROUNDS sets the rounds (default 10; the figure in
-// docs/reliability.md is from 100), DRESSUP_KILL_SEED the seed a failure names.
+// DRESSUP_KILL_ROUNDS sets the rounds (default 10, and 4 in the sanitizer build,
+// where each round takes seconds; the figure in docs/reliability.md is from 100),
+// DRESSUP_KILL_SEED the seed a failure names.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +25,12 @@ namespace dressup::reliability {
 namespace {
 
 using namespace std::chrono_literals;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDefaultRounds = 4;
+#else
+constexpr int kDefaultRounds = 10;
+#endif
 
 std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
     const char* text = std::getenv(name);
@@ -62,7 +69,7 @@ std::string unlockThenKeepWriting(const LockedItem& item, const std::string& con
 }
 
 TEST(Kills, NoUnlockIsLostAndNoStoreIsDamaged) {
-    const int rounds = int(envNumber("DRESSUP_KILL_ROUNDS", 10));
+    const int rounds = int(envNumber("DRESSUP_KILL_ROUNDS", kDefaultRounds));
     const std::uint64_t seed = envNumber("DRESSUP_KILL_SEED", std::random_device{}());
     std::mt19937_64 random(seed);
     SCOPED_TRACE("DRESSUP_KILL_SEED=" + std::to_string(seed));

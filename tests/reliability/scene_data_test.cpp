@@ -19,6 +19,10 @@ struct BadScene {
     const char* message; // the message the player's log would show
 };
 
+void PrintTo(const BadScene& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class RefusedScene : public ::testing::TestWithParam<BadScene> {};
 
 TEST_P(RefusedScene, NamesThePlaceAndLeavesTheWorldEmpty) {

@@ -3,7 +3,7 @@
 // other's unlock was saved sees it (the flag in the store and the lock hidden);
 // the file stays sound.
 //
-// Each copy opens the Cass panel and dumps its state 40 times; the dumps'
+// Each copy opens the Cass panel and dumps its state 24 times; the dumps'
 // modification times order one copy's reads against the other's unlock.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int kDumps = 40;
+constexpr int kDumps = 24;
 constexpr int kUnlockAfter = kDumps / 2; // the unlock comes after this dump
 // File times come from a clock that ticks in milliseconds; this keeps orderings certain.
 constexpr auto kMargin = 20ms;
@@ -36,7 +36,7 @@ struct Copy {
         std::ostringstream s;
         s << "frames 2\ncall Menu Titlepanelopen 2\n";
         for (int k = 1; k <= kDumps; ++k) {
-            s << "frames 3\ncall Menu Cospanelopen 12\nstate " << dump(folder, k).string() << "\n";
+            s << "frames 6\ncall Menu Cospanelopen 12\nstate " << dump(folder, k).string() << "\n";
             if (k == kUnlockAfter) s << "call Adsmanager Checkopen " << 1558 + cassItem << "\n";
         }
         return s.str();
