@@ -184,7 +184,7 @@ bool checkRange(long long from, long long to, std::string& error) {
     return true;
 }
 
-bool readRange(const json& spec, Vars& vars, long long& from, long long& to, std::string& var,
+bool readRange(const json& rule, Vars& vars, long long& from, long long& to, std::string& var,
                std::string& error) {
     auto num = [&](const json& v, long long& out) {
         if (v.is_number_integer()) return out = v.get<long long>(), true;
@@ -192,17 +192,17 @@ bool readRange(const json& spec, Vars& vars, long long& from, long long& to, std
         error = "range bounds must be integers or expressions";
         return false;
     };
-    if (spec.is_array()) {
-        if (spec.size() != 2) return error = "a range is [from, to]", false;
-        return num(spec[0], from) && num(spec[1], to) && checkRange(from, to, error);
+    if (rule.is_array()) {
+        if (rule.size() != 2) return error = "a range is [from, to]", false;
+        return num(rule[0], from) && num(rule[1], to) && checkRange(from, to, error);
     }
-    if (!spec.is_object() || !spec.contains("from") || !spec.contains("to"))
+    if (!rule.is_object() || !rule.contains("from") || !rule.contains("to"))
         return error = "repeat needs \"from\" and \"to\"", false;
-    if (spec.contains("var")) {
-        if (!spec["var"].is_string()) return error = "\"var\" must be a name", false;
-        var = spec["var"].get<std::string>();
+    if (rule.contains("var")) {
+        if (!rule["var"].is_string()) return error = "\"var\" must be a name", false;
+        var = rule["var"].get<std::string>();
     }
-    return num(spec["from"], from) && num(spec["to"], to) && checkRange(from, to, error);
+    return num(rule["from"], from) && num(rule["to"], to) && checkRange(from, to, error);
 }
 
 // Expands {"range": ...} elements of lists (recursively through the value);
@@ -374,18 +374,18 @@ private:
 
     bool repeat(const json& o, ObjectRef parent, bool templ, const std::string& file, Vars& vars,
                 int depth, const std::string& where) {
-        const json& spec = o["repeat"];
+        const json& rule = o["repeat"];
         if (!o.contains("object") || !o["object"].is_object())
             return fail(file, where, "repeat needs an \"object\"");
         long long from, to;
         std::string var = "i", error;
-        if (!readRange(spec, vars, from, to, var, error)) return fail(file, where, error);
+        if (!readRange(rule, vars, from, to, var, error)) return fail(file, where, error);
         for (long long n = from; n <= to; ++n) {
             const std::size_t mark = vars.size();
             vars.emplace_back(var, n);
-            if (spec.contains("let")) {
-                if (!spec["let"].is_object()) return fail(file, where, "\"let\" maps names to expressions");
-                for (const auto& [name, e] : spec["let"].items()) {
+            if (rule.contains("let")) {
+                if (!rule["let"].is_object()) return fail(file, where, "\"let\" maps names to expressions");
+                for (const auto& [name, e] : rule["let"].items()) {
                     long long v;
                     if (!e.is_string() || !evaluateExpression(e.get<std::string>(), vars, v, error))
                         return fail(file, where, "let " + name + ": " + error);
