@@ -6,7 +6,8 @@
 // checks. Besides what the sanitizers catch, every input must end in one of:
 // - the scene loads, or
 // - one message that begins with the file it is about ("fuzz.json: ...",
-//   "fight/tabs.json: ...") and says where and what, and an empty world.
+//   "fight/tabs.json: ...") and says where and what (names from the file are
+//   quoted as they are, line breaks and all), and an empty world.
 // Anything else aborts, so libFuzzer keeps the input.
 #include <cstdint>
 #include <cstdio>
@@ -90,7 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t colon = error.find(": ");
     if (colon == 0 || colon == std::string::npos || colon + 2 == error.size())
         fault("a rejection names no file or no reason", error);
-    if (error.find('\n') != std::string::npos) fault("a rejection is more than one line", error);
     if (!world.allObjects().empty()) fault("a rejected scene left objects behind", error);
     return 0;
 }

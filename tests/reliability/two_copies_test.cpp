@@ -1,15 +1,20 @@
 // Two copies of the game on one progress file at once: both run, each unlocks
-// an item while the other keeps reading, and each read that starts after the
-// other's unlock was saved sees it (the flag in the store and the lock hidden);
-// the file stays sound.
+// an item while the other is open on the file, and every read that one copy
+// makes after the other's unlock was saved sees it (the flag in the store and
+// the lock hidden); the file stays sound.
 //
-// Each copy opens the Cass panel and dumps its state 24 times; the dumps'
-// modification times order one copy's reads against the other's unlock.
+// Each copy opens the Cass panel and dumps its state kDumps times. The test
+// pauses and resumes the copies (SIGSTOP, SIGCONT) so that their reads and
+// unlocks take turns, whatever the machine's load:
+//   both make a read; A unlocks; B reads and unlocks; A reads; both finish.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "game_process.h"
 
@@ -19,10 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int kDumps = 24;
+constexpr int kDumps = 16;
 constexpr int kUnlockAfter = kDumps / 2; // the unlock comes after this dump
-// File times come from a clock that ticks in milliseconds; this keeps orderings certain.
-constexpr auto kMargin = 20ms;
 
 struct Copy {
     std::string name; // "a" or "b"
@@ -37,27 +40,48 @@ struct Copy {
         s << "frames 2\ncall Menu Titlepanelopen 2\n";
         for (int k = 1; k <= kDumps; ++k) {
             s << "frames 6\ncall Menu Cospanelopen 12\nstate " << dump(folder, k).string() << "\n";
+            // Time for the test to pause the copy before it goes on.
+            if (k == 1) s << "frames 120\n";
             if (k == kUnlockAfter) s << "call Adsmanager Checkopen " << 1558 + cassItem << "\n";
         }
         return s.str();
     }
 };
 
-// How `reader` saw `writer`'s unlock: dumps read after it was saved must show it.
+// Waits until each copy has written its dump `k`, pausing each the moment it has.
+void pauseAfter(const Folder& folder, int k,
+                std::vector<std::pair<const Copy*, GameProcess*>> copies) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (!copies.empty() && std::chrono::steady_clock::now() < deadline) {
+        for (auto it = copies.begin(); it != copies.end();) {
+            if (readState(it->first->dump(folder, k)).is_null()) {
+                ++it;
+                continue;
+            }
+            it->second->kill(SIGSTOP);
+            it = copies.erase(it);
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(copies.empty()) << copies.front().first->name << " did not write dump " << k;
+}
+
+// How `reader` saw `writer`'s unlock: the dumps read after it was saved show it,
+// the dumps read before do not.
 void expectSeen(const Folder& folder, const Copy& reader, const Copy& writer) {
     const auto saved = fs::last_write_time(writer.dump(folder, kUnlockAfter + 1));
     const auto before = fs::last_write_time(writer.dump(folder, kUnlockAfter));
     int after = 0, earlier = 0;
-    for (int k = 2; k <= kDumps; ++k) {
+    for (int k = 1; k <= kDumps; ++k) {
         const nlohmann::json state = readState(reader.dump(folder, k));
         ASSERT_TRUE(state.is_object()) << reader.name << k;
         const bool flag = state["prefs"].value(writer.flag(), 0) == 1;
         const bool hidden = !stateObject(state, writer.lock()).value("activeInHierarchy", true);
-        // The reads of dump k begin once dump k - 1 is written.
-        if (fs::last_write_time(reader.dump(folder, k - 1)) > saved + kMargin) {
+        // The reads of dump k begin once dump k - 1 is written (the first, at start).
+        if (k > 1 && fs::last_write_time(reader.dump(folder, k - 1)) > saved) {
             ++after;
             EXPECT_TRUE(flag && hidden) << reader.name << k << " missed " << writer.name;
-        } else if (fs::last_write_time(reader.dump(folder, k)) + kMargin < before) {
+        } else if (fs::last_write_time(reader.dump(folder, k)) < before) {
             ++earlier;
             EXPECT_FALSE(flag || hidden) << reader.name << k << " saw the future";
         }
@@ -74,7 +98,15 @@ TEST(TwoCopies, EachSeesTheOthersUnlockAtItsNextReadAndTheFileStaysSound) {
                       folder.file("a.log"));
     GameProcess second({"--prefs", prefs, "--script", folder.write("b.txt", b.script(folder))},
                        folder.file("b.log"));
-    const GameResult ra = first.wait(), rb = second.wait();
+    pauseAfter(folder, 1, {{&a, &first}, {&b, &second}});
+    first.kill(SIGCONT);
+    pauseAfter(folder, kUnlockAfter + 1, {{&a, &first}});
+    second.kill(SIGCONT);
+    pauseAfter(folder, kUnlockAfter + 1, {{&b, &second}});
+    first.kill(SIGCONT);
+    const GameResult ra = first.wait();
+    second.kill(SIGCONT);
+    const GameResult rb = second.wait();
     ASSERT_EQ(ra.exitCode, 0) << ra.output;
     ASSERT_EQ(rb.exitCode, 0) << rb.output;
     EXPECT_EQ(ra.output.find("telling the player"), std::string::npos) << ra.output;
@@ -87,6 +119,7 @@ TEST(TwoCopies, EachSeesTheOthersUnlockAtItsNextReadAndTheFileStaysSound) {
     EXPECT_TRUE(keptCopies(prefs).empty());
     const nlohmann::json last = readState(a.dump(folder, kDumps));
     EXPECT_EQ(last["prefs"].value(a.flag(), 0), 1);
+    EXPECT_EQ(last["prefs"].value(b.flag(), 0), 1);
 }
 
 } // namespace
