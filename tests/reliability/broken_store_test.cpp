@@ -173,7 +173,7 @@ TEST_P(BrokenStore, TellsThePlayerKeepsTheFileAndPlaysOn) {
     const bool told = stateObject(atStart, "Custompanel").value("activeInHierarchy", false);
     EXPECT_EQ(told, c.message != nullptr) << result.output;
     if (c.message) {
-        EXPECT_EQ(stateObject(atStart, "Custompaneltext")["text"], *c.message);
+        EXPECT_EQ(stateObject(atStart, "Custompaneltext").value("text", ""), *c.message);
     }
 
     const auto kept = keptCopies(prefs);

@@ -133,7 +133,7 @@ nlohmann::json readState(const fs::path& file) {
 }
 
 const nlohmann::json& stateObject(const nlohmann::json& state, const std::string& name) {
-    static const nlohmann::json none;
+    static const nlohmann::json none = nlohmann::json::object();
     if (!state.is_object() || !state.contains("objects")) return none;
     for (const auto& o : state["objects"])
         if (o["name"] == name) return o;

@@ -80,7 +80,7 @@ void bindReadOnly(const std::filesystem::path& folder);
 
 nlohmann::json readState(const std::filesystem::path& file);
 
-// The object named `name` in a state dump (null when absent).
+// The object named `name` in a state dump (an empty object when absent).
 const nlohmann::json& stateObject(const nlohmann::json& state, const std::string& name);
 
 // "" when SQLite finds the file sound, else what it says; the file is opened as

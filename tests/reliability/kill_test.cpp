@@ -90,8 +90,8 @@ TEST(Kills, NoUnlockIsLostAndNoStoreIsDamaged) {
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(2ms);
         ASSERT_FALSE(state.is_null()) << "no confirmation\n" << game.wait().output;
-        ASSERT_EQ(stateObject(state, "Custompaneltext")["text"], "잠금해제 되었습니다!");
-        ASSERT_EQ(state["prefs"][item.flag()], 1);
+        ASSERT_EQ(stateObject(state, "Custompaneltext").value("text", ""), "잠금해제 되었습니다!");
+        ASSERT_EQ(state["prefs"].value(item.flag(), 0), 1);
 
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300'000)(random)));
@@ -113,7 +113,7 @@ TEST(Kills, NoUnlockIsLostAndNoStoreIsDamaged) {
         ASSERT_EQ(restart.exitCode, 0) << restart.output;
         const bool told = restart.output.find("telling the player") != std::string::npos;
         const nlohmann::json& lock = stateObject(look, item.lock());
-        const bool unlocked = look["prefs"].value(item.flag(), 0) == 1 && lock.is_object() &&
+        const bool unlocked = look.is_object() && look["prefs"].value(item.flag(), 0) == 1 &&
                               !lock.value("activeInHierarchy", true);
         lost += !unlocked;
         damaged += !problems.empty() || keptAside || told;
