@@ -1,6 +1,7 @@
 #include "platform/scene_loader.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -363,9 +364,14 @@ private:
             return fail(file, where, "include \"" + rel + "\" must stay inside the scenes folder");
         if (++includes_ > 256) return fail(file, where, "too many includes");
         const std::string path = options_.scenesDir + "/" + rel;
+        std::error_code ec;
         std::ifstream in(path);
-        if (!in) return fail(file, where, "cannot read included file \"" + rel + "\"");
-        json data = json::parse(in, nullptr, false);
+        // A folder opens as a file but throws from the stream when it is read.
+        if (!std::filesystem::is_regular_file(path, ec) || !in)
+            return fail(file, where, "cannot read included file \"" + rel + "\"");
+        std::stringstream text;
+        text << in.rdbuf();
+        json data = json::parse(text.str(), nullptr, false);
         if (data.is_discarded()) return fail(rel, "", "not valid JSON");
         if (data.is_object() && data.contains("objects")) data = data["objects"];
         if (!data.is_array()) return fail(rel, "", "an included file holds a list of objects");
