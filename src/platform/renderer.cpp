@@ -284,6 +284,13 @@ void Renderer::trim() {
     }
 }
 
+void Renderer::forgetTexts() {
+    // The textures belong to the SDL renderer, which would keep them to its end.
+    for (auto& [k, t] : texts_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    texts_.clear();
+}
+
 TTF_Font* Renderer::font(int size, bool bold) {
     size = std::clamp(size, 6, 200);
     const int key = size * 2 + (bold ? 1 : 0);

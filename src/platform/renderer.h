@@ -67,7 +67,7 @@ class Renderer {
     // left something out).
     bool decoding() const { return !pending_.empty(); }
     // Forgets every cached text (a new scene), keeping the pictures.
-    void forgetTexts() { texts_.clear(); }
+    void forgetTexts();
 
   private:
     struct Picture {

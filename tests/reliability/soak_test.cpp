@@ -169,6 +169,10 @@ TEST(Soak, SeededEventsLeaveBoundedMemoryAndASoundStore) {
                 peakKib = std::max(peakKib, kib);
                 if (event == 100) startKib = kib;
                 if (event == events / 2) halfKib = peakKib;
+                if (event % std::max(events / 10, 100) == 0)
+                    std::cout << "[ soak     ] event " << event << ": " << kib / 1024
+                              << " MiB resident, " << game.world().allObjects().size() << " objects"
+                              << std::endl;
             }
         }
     }
