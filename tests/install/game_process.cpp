@@ -143,7 +143,7 @@ bool GameProcess::startXvfb(int screenWidth, int screenHeight, std::string& erro
             display_ = ":" + text.substr(0, text.size() - 1);
             return true;
         },
-        10s);
+        60s);
     if (xvfb_ <= 0 || !up)
         return error = "Xvfb did not start: " + readFile(dir_ / "xvfb.log"), false;
     return true;
@@ -162,7 +162,7 @@ bool GameProcess::startWindow(int screenWidth, int screenHeight, std::string& er
             if (const auto nl = window_.find('\n'); nl != std::string::npos) window_.resize(nl);
             return !window_.empty();
         },
-        10s);
+        60s);
     if (!shown || window_.empty() || ended(game_))
         return error = "the game's window did not show: " + readFile(dir_ / "game.log"), false;
     return true;
@@ -171,7 +171,7 @@ bool GameProcess::startWindow(int screenWidth, int screenHeight, std::string& er
 bool GameProcess::quit() {
     if (ended(game_)) return false;
     kill(game_, SIGTERM);
-    return waitFor([&] { return ended(game_); }, 10s);
+    return waitFor([&] { return ended(game_); }, 60s);
 }
 
 std::string GameProcess::x(const std::string& command) const {

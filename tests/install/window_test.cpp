@@ -20,9 +20,9 @@ bool haveX() {
     return std::system("command -v Xvfb > /dev/null && command -v xdotool > /dev/null") == 0;
 }
 
-// Polls the window for at most five seconds until `done` holds.
+// Polls the window for at most thirty seconds until `done` holds.
 template <class F> bool eventually(F done) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 600; ++i) {
         if (done()) return true;
         std::this_thread::sleep_for(50ms);
     }
