@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/log.h"
 
@@ -94,7 +94,8 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
         if (SDL_Init(0) != 0) return error = SDL_GetError(), nullptr;
         host->surface_ = makeScreenSurface();
         if (host->surface_) host->sdl_ = SDL_CreateSoftwareRenderer(host->surface_);
-        if (!host->sdl_) return error = std::string("offscreen renderer: ") + SDL_GetError(), nullptr;
+        if (!host->sdl_)
+            return error = std::string("offscreen renderer: ") + SDL_GetError(), nullptr;
     } else {
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -129,6 +130,8 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
         logLine("render", std::string("PNG support: ") + IMG_GetError());
     const int decoders = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
     host->renderer_ = std::make_unique<Renderer>(host->sdl_, 96u << 20, decoders);
+    // The offscreen screen keeps its pixels between frames.
+    host->renderer_->setKeepsFrame(host->surface_ != nullptr);
     return host;
 }
 
@@ -256,13 +259,16 @@ bool Host::capture(const std::string& pngPath, const std::vector<ObjectRef>& lea
                    std::string& error) {
     std::vector<ObjectRef> all = leaveOut;
     if (captureLeavesOut_)
-        for (ObjectRef r : captureLeavesOut_()) all.push_back(r);
+        for (ObjectRef r : captureLeavesOut_())
+            all.push_back(r);
     return drawOffscreen(all, pngPath, error);
 }
 
 void Host::keepAwake(bool awake) {
-    if (awake) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (awake)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 void Host::requestResolution(int width, int height, bool fullScreen) {
@@ -290,7 +296,8 @@ void Host::setTitle(const std::string& title) {
 }
 
 void Host::prefetch(const Sprite& sprite, int width, int height) {
-    if (!sprite.empty() && width > 0 && height > 0) renderer_->prefetch(*sprite.asset(), width, height);
+    if (!sprite.empty() && width > 0 && height > 0)
+        renderer_->prefetch(*sprite.asset(), width, height);
 }
 
 } // namespace dressup

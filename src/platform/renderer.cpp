@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <unordered_set>
 
@@ -72,6 +73,20 @@ Renderer::~Renderer() {
         TTF_CloseFont(f);
     for (auto& [k, t] : fills_)
         if (t) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : retired_)
+        SDL_DestroyTexture(t);
+}
+
+SDL_Texture* Renderer::makeTexture(SDL_Surface* surface) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, surface);
+    if (t) textureIds_[t] = nextTextureId_++;
+    return t;
+}
+
+void Renderer::retire(SDL_Texture* texture) {
+    if (!texture) return;
+    textureIds_.erase(texture);
+    retired_.push_back(texture);
 }
 
 namespace {
@@ -157,7 +172,7 @@ std::uint64_t Renderer::pictureKey(const SpriteAsset& asset, int w, int h) {
 
 const Renderer::Picture* Renderer::install(std::uint64_t key, Decoded d) {
     if (!d.surface) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, d.surface);
+    SDL_Texture* tex = makeTexture(d.surface);
     SDL_FreeSurface(d.surface);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, d.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -198,7 +213,8 @@ void Renderer::prefetch(const SpriteAsset& asset, int w, int h) {
 
 void Renderer::waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h) {
     std::unique_lock lock(mutex_);
-    const auto queued = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key; });
+    const auto queued =
+        std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key; });
     if (queued != jobs_.end()) {
         jobs_.erase(queued);
         lock.unlock();
@@ -207,7 +223,8 @@ void Renderer::waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h
         return;
     }
     const auto ready = [&] {
-        return std::any_of(done_.begin(), done_.end(), [&](const auto& d) { return d.first == key; });
+        return std::any_of(done_.begin(), done_.end(),
+                           [&](const auto& d) { return d.first == key; });
     };
     finished_.wait(lock, ready);
     lock.unlock();
@@ -255,21 +272,30 @@ void Renderer::decodeLoop(std::stop_token stop) {
     }
 }
 
-void Renderer::blit(const Picture& p, const SDL_FRect& dst, int w, int h) {
+void Renderer::blit(const Picture& p, const SDL_FRect& dst, int w, int h, std::uint8_t r,
+                    std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     // The picture was decoded at the drawn size rounded to whole pixels: drawn on
     // whole pixels at exactly that size it is copied one to one, which the
     // software renderer does many times faster than a stretch (it truncates a
     // fractional size, and one pixel short is a stretch).
     if (std::lround(dst.w) == w && std::lround(dst.h) == h) {
-        const SDL_Rect part{int(std::lround(dst.x)) + p.crop.x, int(std::lround(dst.y)) + p.crop.y,
-                            p.crop.w, p.crop.h};
-        SDL_RenderCopy(sdl_, p.texture, nullptr, &part);
+        const SDL_FRect part{float(std::lround(dst.x) + p.crop.x),
+                             float(std::lround(dst.y) + p.crop.y), float(p.crop.w),
+                             float(p.crop.h)};
+        pushCopy(p.texture, part, true, r, g, b, a);
         return;
     }
     const float sx = dst.w / float(w), sy = dst.h / float(h);
     const SDL_FRect part{dst.x + p.crop.x * sx, dst.y + p.crop.y * sy, p.crop.w * sx,
                          p.crop.h * sy};
-    SDL_RenderCopyF(sdl_, p.texture, nullptr, &part);
+    pushCopy(p.texture, part, false, r, g, b, a);
+}
+
+void Renderer::pushCopy(SDL_Texture* texture, const SDL_FRect& dst, bool whole, std::uint8_t r,
+                        std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    const auto id = textureIds_.find(texture);
+    ops_.push_back(
+        {texture, id == textureIds_.end() ? 0 : id->second, dst, whole, false, r, g, b, a});
 }
 
 void Renderer::trim() {
@@ -279,7 +305,7 @@ void Renderer::trim() {
         lru_.pop_back();
         auto it = pictures_.find(key);
         cacheBytes_ -= it->second.bytes;
-        SDL_DestroyTexture(it->second.texture);
+        retire(it->second.texture);
         pictures_.erase(it);
     }
 }
@@ -287,7 +313,7 @@ void Renderer::trim() {
 void Renderer::forgetTexts() {
     // The textures belong to the SDL renderer, which would keep them to its end.
     for (auto& [k, t] : texts_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
+        retire(t.texture);
     texts_.clear();
 }
 
@@ -311,7 +337,7 @@ void Renderer::drawText(const Text& text, const Rect& rect, std::uint64_t key) {
     c.frame = frame_;
     if (!c.texture || c.text != text.text || c.size != text.fontSize || c.color != color ||
         c.width != int(rect.w) || c.align != text.align || c.bold != text.bold) {
-        if (c.texture) SDL_DestroyTexture(c.texture);
+        retire(c.texture);
         c.texture = nullptr;
         c.text = text.text;
         c.size = text.fontSize;
@@ -327,11 +353,10 @@ void Renderer::drawText(const Text& text, const Rect& rect, std::uint64_t key) {
         const SDL_Color fg{Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8), 255};
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.text.c_str(), fg, Uint32(rect.w));
         if (!s) return;
-        c.texture = SDL_CreateTextureFromSurface(sdl_, s);
+        c.texture = makeTexture(s);
         c.w = s->w;
         c.h = s->h;
         SDL_FreeSurface(s);
-        if (c.texture) SDL_SetTextureAlphaMod(c.texture, Uint8(color & 0xff));
     }
     if (!c.texture) return;
     float x = rect.x + (rect.w - c.w) / 2;
@@ -340,7 +365,7 @@ void Renderer::drawText(const Text& text, const Rect& rect, std::uint64_t key) {
     else if (text.align == "right")
         x = rect.x + rect.w - c.w;
     const SDL_FRect dst{x, rect.y + (rect.h - c.h) / 2, float(c.w), float(c.h)};
-    SDL_RenderCopyF(sdl_, c.texture, nullptr, &dst);
+    pushCopy(c.texture, dst, false, 255, 255, 255, std::uint8_t(color & 0xff));
 }
 
 namespace {
@@ -376,10 +401,8 @@ void Renderer::fill(const Rect& rect, const Color& color, float shade) {
     const SDL_Rect dst{int(std::lround(rect.x)), int(std::lround(rect.y)), int(std::lround(rect.w)),
                        int(std::lround(rect.h))};
     if (a == 255 || !software_ || dst.w * dst.h < kLargeFill) {
-        SDL_SetRenderDrawBlendMode(sdl_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(sdl_, r, g, b, a);
-        const SDL_FRect f{rect.x, rect.y, rect.w, rect.h};
-        SDL_RenderFillRectF(sdl_, &f);
+        ops_.push_back(
+            {nullptr, 0, SDL_FRect{rect.x, rect.y, rect.w, rect.h}, false, a != 255, r, g, b, a});
         return;
     }
     // The software renderer blends a filled rectangle pixel by pixel in plain C;
@@ -392,38 +415,35 @@ void Renderer::fill(const Rect& rect, const Color& color, float shade) {
     if (it == fills_.end()) {
         if (fills_.size() >= 8) {
             for (auto& [k, t] : fills_)
-                SDL_DestroyTexture(t);
+                retire(t);
             fills_.clear();
         }
         SDL_Texture* t = nullptr;
         if (SDL_Surface* s =
                 SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, SDL_PIXELFORMAT_RGB888)) {
             SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
-            t = SDL_CreateTextureFromSurface(sdl_, s);
+            t = makeTexture(s);
             SDL_FreeSurface(s);
         }
         if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         it = fills_.emplace(key, t).first;
     }
     if (!it->second) return;
-    SDL_SetTextureAlphaMod(it->second, a);
-    SDL_RenderCopy(sdl_, it->second, nullptr, &dst);
+    pushCopy(it->second, SDL_FRect{float(dst.x), float(dst.y), float(dst.w), float(dst.h)}, true,
+             255, 255, 255, a);
 }
 
 void Renderer::drawPicture(const Component& c, const SpriteAsset& asset, const SDL_FRect& dst,
                            const Color& color, float shade, bool moves, bool wait) {
-    const auto tint = [&](SDL_Texture* t) {
-        const auto to8 = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
-        SDL_SetTextureColorMod(t, to8(color.r * shade), to8(color.g * shade), to8(color.b * shade));
-        SDL_SetTextureAlphaMod(t, to8(color.a));
-    };
+    const auto to8 = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    const Uint8 r = to8(color.r * shade), g = to8(color.g * shade), b = to8(color.b * shade),
+                a = to8(color.a);
     const int w = std::max(1, int(std::lround(dst.w))), h = std::max(1, int(std::lround(dst.h)));
     const auto self = c.self<Component>();
     const std::uint64_t drawer = (std::uint64_t(self.index) << 32) | self.generation;
     if (const Picture* p = picture(asset, w, h, wait)) {
         shown_[drawer] = {pictureKey(asset, w, h), dst, w, h};
-        tint(p->texture);
-        blit(*p, dst, w, h);
+        blit(*p, dst, w, h, r, g, b, a);
         return;
     }
     // While a new picture decodes, the drawer keeps showing its last one (a
@@ -437,8 +457,7 @@ void Renderer::drawPicture(const Component& c, const SpriteAsset& asset, const S
         at.x = dst.x + (dst.w - at.w) / 2;
         at.y = dst.y + (dst.h - at.h) / 2;
     }
-    tint(old->second.texture);
-    blit(old->second, at, it->second.w, it->second.h);
+    blit(old->second, at, it->second.w, it->second.h, r, g, b, a);
 }
 
 void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, bool complete) {
@@ -465,10 +484,11 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
             first = i;
             break;
         }
+    ops_.clear();
     if (first == order.size()) {
         first = 0;
-        SDL_SetRenderDrawColor(sdl_, 250, 240, 245, 255);
-        SDL_RenderClear(sdl_);
+        ops_.push_back({nullptr, 0, SDL_FRect{0, 0, float(kScreenWidth), float(kScreenHeight)},
+                        false, false, 250, 240, 245, 255});
     }
     for (std::size_t i = first; i < order.size(); ++i) {
         const ObjectRef r = order[i];
@@ -511,16 +531,143 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
             }
         }
     }
+    drawListed(complete || !leaveOut.empty());
+    for (SDL_Texture* t : retired_)
+        SDL_DestroyTexture(t);
+    retired_.clear();
     // Texts and remembered pictures not drawn for a while belong to hidden or
     // destroyed widgets.
     if (frame_ % 600 == 0) {
         if (shown_.size() > 4096) shown_.clear();
         std::erase_if(texts_, [&](auto& kv) {
             if (frame_ - kv.second.frame < 600) return false;
-            if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+            if (kv.second.texture) {
+                textureIds_.erase(kv.second.texture);
+                SDL_DestroyTexture(kv.second.texture);
+            }
             return true;
         });
     }
+}
+
+namespace {
+// The pixels a step can touch: its rectangle widened to whole pixels and a
+// pixel more (the software renderer rounds fractional places either way).
+SDL_Rect boundsOf(const SDL_FRect& f, bool whole) {
+    SDL_Rect r = whole ? SDL_Rect{int(f.x), int(f.y), int(f.w), int(f.h)}
+                       : SDL_Rect{int(std::floor(f.x)) - 1, int(std::floor(f.y)) - 1,
+                                  int(std::ceil(f.w)) + 3, int(std::ceil(f.h)) + 3};
+    const SDL_Rect screen{0, 0, kScreenWidth, kScreenHeight};
+    SDL_Rect out{};
+    return SDL_IntersectRect(&r, &screen, &out) ? out : SDL_Rect{};
+}
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+std::uint64_t hashOf(const Renderer::DrawOp& op) {
+    const auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return std::uint64_t(u);
+    };
+    std::uint64_t h = mix(0, op.id);
+    h = mix(h, bits(op.dst.x) << 32 | bits(op.dst.y));
+    h = mix(h, bits(op.dst.w) << 32 | bits(op.dst.h));
+    return mix(h, std::uint64_t(op.r) << 24 | std::uint64_t(op.g) << 16 | std::uint64_t(op.b) << 8 |
+                      op.a | std::uint64_t(op.whole) << 32 | std::uint64_t(op.blend) << 33);
+}
+
+// Adds a rectangle to a set of disjoint ones, merging it with every one it meets.
+void addDamage(std::vector<SDL_Rect>& rects, SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            if (SDL_HasIntersection(&rects[i], &r)) {
+                SDL_UnionRect(&rects[i], &r, &r);
+                rects.erase(rects.begin() + std::ptrdiff_t(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    rects.push_back(r);
+}
+} // namespace
+
+void Renderer::run(const DrawOp& op) {
+    if (!op.texture) {
+        SDL_SetRenderDrawBlendMode(sdl_, op.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, op.r, op.g, op.b, op.a);
+        SDL_RenderFillRectF(sdl_, &op.dst);
+        return;
+    }
+    SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
+    SDL_SetTextureAlphaMod(op.texture, op.a);
+    if (op.whole) {
+        const SDL_Rect dst{int(op.dst.x), int(op.dst.y), int(op.dst.w), int(op.dst.h)};
+        SDL_RenderCopy(sdl_, op.texture, nullptr, &dst);
+    } else {
+        SDL_RenderCopyF(sdl_, op.texture, nullptr, &op.dst);
+    }
+}
+
+void Renderer::drawListed(bool everything) {
+    // Each step is known with the one drawn before it, so a step that moves in
+    // the order counts as changed too.
+    std::vector<std::uint64_t> keys(ops_.size());
+    std::vector<SDL_Rect> bounds(ops_.size());
+    std::uint64_t before = 0;
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+        const std::uint64_t h = hashOf(ops_[i]);
+        keys[i] = mix(h, before);
+        before = h;
+        bounds[i] = boundsOf(ops_[i].dst, ops_[i].whole);
+    }
+    std::vector<SDL_Rect> damage;
+    bool redrawAll = everything || !keepsFrame_ || !lastComplete_;
+    if (!redrawAll) {
+        std::unordered_map<std::uint64_t, int> last, now;
+        for (std::uint64_t k : lastKeys_)
+            ++last[k];
+        for (std::uint64_t k : keys)
+            ++now[k];
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (auto it = last.find(keys[i]); it != last.end() && it->second > 0)
+                --it->second;
+            else
+                addDamage(damage, bounds[i]);
+        for (std::size_t i = 0; i < lastKeys_.size(); ++i)
+            if (auto it = now.find(lastKeys_[i]); it != now.end() && it->second > 0)
+                --it->second;
+            else
+                addDamage(damage, lastBounds_[i]);
+        long long area = 0;
+        for (const SDL_Rect& r : damage)
+            area += (long long)r.w * r.h;
+        // Past half the screen, one pass over everything costs less than the clipped ones.
+        redrawAll = damage.size() > 8 || area * 2 > (long long)kScreenWidth * kScreenHeight;
+    }
+    if (redrawAll) {
+        for (const DrawOp& op : ops_)
+            run(op);
+        lastDrawnPixels_ = (long long)kScreenWidth * kScreenHeight;
+    } else {
+        lastDrawnPixels_ = 0;
+        for (const SDL_Rect& clip : damage) {
+            SDL_RenderSetClipRect(sdl_, &clip);
+            for (std::size_t i = 0; i < ops_.size(); ++i)
+                if (SDL_HasIntersection(&bounds[i], &clip)) run(ops_[i]);
+            lastDrawnPixels_ += (long long)clip.w * clip.h;
+        }
+        SDL_RenderSetClipRect(sdl_, nullptr);
+    }
+    lastKeys_ = std::move(keys);
+    lastBounds_ = std::move(bounds);
+    lastComplete_ = true;
 }
 
 } // namespace dressup

@@ -11,6 +11,11 @@
 //   waits for a decode; a complete draw (shots, captures) waits instead.
 // - Text is rendered with a Hangul font found through fontconfig and kept per
 //   widget until its text, size, colour or rect changes.
+// - A frame is first listed as drawing steps, then drawn. When the target keeps
+//   its pixels between frames (the offscreen screen of a headless run), only the
+//   places where the list differs from the last frame's are drawn again, clipped;
+//   captures and complete draws redraw everything. Textures a frame's list uses
+//   are destroyed only after the frame is drawn.
 #include <SDL.h>
 #include <condition_variable>
 #include <cstdint>
@@ -68,6 +73,26 @@ class Renderer {
     bool decoding() const { return !pending_.empty(); }
     // Forgets every cached text (a new scene), keeping the pictures.
     void forgetTexts();
+    // The target keeps its pixels from one frame to the next, so a frame may
+    // draw only what changed.
+    void setKeepsFrame(bool keeps) { keepsFrame_ = keeps; }
+    // Pixels the last frame drew again (the whole screen when it drew all).
+    long long lastDrawnPixels() const { return lastDrawnPixels_; }
+
+    // One step of a frame: a texture copied (tinted) or a rectangle filled.
+    struct DrawOp {
+        SDL_Texture* texture = nullptr; // nullptr: a fill of the colour
+        std::uint64_t id = 0;           // the texture's identity, new for every texture
+        SDL_FRect dst{};
+        bool whole = false; // dst is whole pixels at the texture's size: a one-to-one copy
+        bool blend = false; // fills: blended, else replaced
+        std::uint8_t r = 255, g = 255, b = 255, a = 255;
+        bool operator==(const DrawOp& o) const {
+            return id == o.id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
+                   dst.h == o.dst.h && whole == o.whole && blend == o.blend && r == o.r &&
+                   g == o.g && b == o.b && a == o.a;
+        }
+    };
 
   private:
     struct Picture {
@@ -107,7 +132,17 @@ class Renderer {
     // has started on it, else waits for that thread.
     void waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h);
     void decodeLoop(std::stop_token stop);
-    void blit(const Picture& p, const SDL_FRect& dst, int w, int h);
+    void blit(const Picture& p, const SDL_FRect& dst, int w, int h, std::uint8_t r, std::uint8_t g,
+              std::uint8_t b, std::uint8_t a);
+    // Texture bookkeeping: every texture made is known by an identity, and one
+    // given up is destroyed after the frame being listed is drawn.
+    SDL_Texture* makeTexture(SDL_Surface* surface);
+    void retire(SDL_Texture* texture);
+    void pushCopy(SDL_Texture* texture, const SDL_FRect& dst, bool whole, std::uint8_t r,
+                  std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    // Draws the listed frame: everything, or only where it differs from the last.
+    void drawListed(bool everything);
+    void run(const DrawOp& op);
     // An image's or a sprite's picture at dst, or while it decodes the picture
     // the same drawer showed last (moves: drawn where the sprite now stands);
     // wait: decode it now instead.
@@ -134,6 +169,15 @@ class Renderer {
     std::string fontPath_, boldFontPath_;
     std::unordered_map<std::uint64_t, Shown> shown_;        // per image: the picture last drawn
     std::unordered_map<std::uint64_t, SDL_Texture*> fills_; // translucent fills (software)
+    std::unordered_map<SDL_Texture*, std::uint64_t> textureIds_;
+    std::uint64_t nextTextureId_ = 1;
+    std::vector<SDL_Texture*> retired_;
+    std::vector<DrawOp> ops_;             // the frame being listed
+    std::vector<std::uint64_t> lastKeys_; // the last frame drawn: each step with the one before
+    std::vector<SDL_Rect> lastBounds_;
+    bool keepsFrame_ = false;
+    bool lastComplete_ = false; // the last frame was drawn whole and can be compared with
+    long long lastDrawnPixels_ = 0;
 
     std::unordered_set<std::uint64_t> pending_;
     std::mutex mutex_;

@@ -1,0 +1,108 @@
+// Drawing only what changed: after every step of play, the offscreen screen
+// that was drawn frame after frame holds exactly the pixels of the same frame
+// drawn whole by a renderer of its own.
+#include <SDL.h>
+
+#include <cstring>
+#include <functional>
+
+#include "fight_fixture.h"
+#include "platform/renderer.h"
+#include "platform/world.h"
+
+namespace dressup::testing {
+namespace {
+
+struct Screen {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>(sdl);
+    ~Screen() {
+        renderer.reset();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    // How many pixels differ from another screen, and where the first one is.
+    int differing(const Screen& other, int& firstX, int& firstY) const {
+        int n = 0;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+            const auto* b = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(other.surface->pixels) + y * other.surface->pitch);
+            for (int x = 0; x < kScreenWidth; ++x)
+                if (a[x] != b[x] && n++ == 0) firstX = x, firstY = y;
+        }
+        return n;
+    }
+};
+
+class IncrementalDraw : public FightTest {
+  protected:
+    void SetUp() override {
+        FightTest::SetUp();
+        ASSERT_EQ(SDL_WasInit(0) | SDL_Init(0), 0u) << SDL_GetError();
+        kept.renderer->setKeepsFrame(true);
+        kept.renderer->draw(*tw->world);
+    }
+
+    // Plays one step, drawing every frame of it on the kept screen, then draws
+    // the same frame whole and compares.
+    void step(const std::string& what, const std::function<void()>& play, int frames = 2) {
+        SCOPED_TRACE(what);
+        play();
+        for (int i = 0; i < frames; ++i) {
+            tw->frames(1);
+            kept.renderer->draw(*tw->world);
+        }
+        Screen whole;
+        whole.renderer->draw(*tw->world);
+        int x = -1, y = -1;
+        EXPECT_EQ(kept.differing(whole, x, y), 0) << "first at " << x << ", " << y;
+        drawnAgain.push_back(kept.renderer->lastDrawnPixels());
+    }
+
+    Screen kept;
+    std::vector<long long> drawnAgain;
+};
+
+TEST_F(IncrementalDraw, EveryStepOfPlayMatchesTheWholeFrame) {
+    step("open dressing", [&] { tapObject("Titlepanel1Dress"); });
+    step("a still frame", [] {});
+    EXPECT_EQ(drawnAgain.back(), 0) << "nothing changed, nothing is drawn";
+    step(
+        "press and hold a tab",
+        [&] {
+            const Rect r = tw->world->screenRect(tw->find("Costab2"));
+            tw->down(r.x + r.w / 2, r.y + r.h / 2);
+        },
+        1);
+    EXPECT_GT(drawnAgain.back(), 0);
+    EXPECT_LT(drawnAgain.back(), kScreenWidth * kScreenHeight / 4) << "only the tab";
+    step("let go: the dresses", [&] { tw->up(); });
+    step("dress an item", [&] { tapObject(buttonName(CostumeCategory::Dress, 2)); });
+    step("the next page", [&] { tapObject("Dressinpage2"); });
+    step("backgrounds", [&] { tapObject("Backtab2"); });
+    step("choose a background", [&] { tapObject("BackgroundButton3"); });
+    step("stickers", [&] { tapObject("Backtab3"); });
+    step("place a sticker", [&] { tapObject("StickerButton1"); });
+    step("place another", [&] { tapObject("StickerButton2"); });
+    const Vec2 at =
+        tw->world->worldToScreen(tw->world->worldPosition(tw->find("Sticker template")));
+    step("pick it up: the trash can shows", [&] { tw->down(at.x, at.y); });
+    for (int i = 1; i <= 4; ++i)
+        step(
+            "drag " + std::to_string(i), [&] { tw->move(at.x - 40 * i, at.y + 55 * i); }, 1);
+    step(
+        "let go", [&] { tw->up(); }, 12);
+    step("back to the menu", [&] { tapObject("Donebutton"); });
+    step("settings", [&] { tapObject("Titlepanel1Settings"); });
+    step("English", [&] { tapObject("Langen"); });
+    step("music off", [&] { tapObject("Musicswitch"); });
+    step("close", [&] { tapObject("Setclose"); });
+    step("close all menus", [&] { call("Menubasic", "Menuallclose"); });
+}
+
+} // namespace
+} // namespace dressup::testing
