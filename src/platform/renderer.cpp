@@ -122,21 +122,30 @@ SDL_Rect visibleBounds(SDL_Surface* s) {
 } // namespace
 
 namespace {
-// Decodes a PNG at the size it is drawn, with its clear borders cut. Touches no
-// renderer, so it runs on the decoding threads too.
-Renderer::Decoded decodePicture(const std::string& path, int w, int h) {
+// Decodes a picture at the size its canvas is drawn (w x h), with its clear
+// borders cut; a file that holds only a part of its canvas is placed where that
+// part lies. Touches no renderer, so it runs on the decoding threads too.
+Renderer::Decoded decodePicture(const SpriteAsset& asset, int w, int h) {
     Renderer::Decoded d;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* loaded = IMG_Load(asset.path.c_str());
     if (!loaded) {
-        logLine("render", "cannot decode " + path + ": " + IMG_GetError());
+        logLine("render", "cannot decode " + asset.path + ": " + IMG_GetError());
         return d;
     }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!argb) return d;
+    // Where the file's pixels go on the drawn canvas.
+    SDL_Rect part{0, 0, w, h};
+    if (asset.partWidth > 0 && asset.width > 0 && asset.height > 0) {
+        const double sx = double(w) / asset.width, sy = double(h) / asset.height;
+        part = {int(std::lround(asset.partX * sx)), int(std::lround(asset.partY * sy)),
+                std::max(1, int(std::lround(asset.partWidth * sx))),
+                std::max(1, int(std::lround(asset.partHeight * sy)))};
+    }
     SDL_Surface* sized = argb;
-    if (argb->w != w || argb->h != h) {
-        sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (argb->w != part.w || argb->h != part.h) {
+        sized = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (sized) {
             SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
             if (SDL_SoftStretchLinear(argb, nullptr, sized, nullptr) != 0)
@@ -145,19 +154,22 @@ Renderer::Decoded decodePicture(const std::string& path, int w, int h) {
         SDL_FreeSurface(argb);
         if (!sized) return d;
     }
-    d.opaque = fullyOpaque(sized);
+    // Only a picture of the whole canvas can cover it.
+    const bool whole = part.w == w && part.h == h;
+    d.opaque = whole && fullyOpaque(sized);
     // Clear borders cost blending time on every frame: keep only what shows.
-    d.crop = d.opaque ? SDL_Rect{0, 0, w, h} : visibleBounds(sized);
+    const SDL_Rect shows = d.opaque ? SDL_Rect{0, 0, part.w, part.h} : visibleBounds(sized);
+    d.crop = SDL_Rect{part.x + shows.x, part.y + shows.y, shows.w, shows.h};
     d.surface = sized;
-    if (d.crop.w != w || d.crop.h != h) {
-        if (SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, d.crop.w, d.crop.h, 32,
-                                                               SDL_PIXELFORMAT_ARGB8888)) {
+    if (shows.w != part.w || shows.h != part.h) {
+        if (SDL_Surface* kept =
+                SDL_CreateRGBSurfaceWithFormat(0, shows.w, shows.h, 32, SDL_PIXELFORMAT_ARGB8888)) {
             SDL_SetSurfaceBlendMode(sized, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(sized, &d.crop, kept, nullptr);
+            SDL_BlitSurface(sized, &shows, kept, nullptr);
             SDL_FreeSurface(sized);
             d.surface = kept;
         } else {
-            d.crop = SDL_Rect{0, 0, w, h};
+            d.crop = part;
         }
     }
     return d;
@@ -193,11 +205,11 @@ const Renderer::Picture* Renderer::picture(const SpriteAsset& asset, int w, int 
     if (wait || workers_.empty()) {
         if (pending_.count(key)) waitFor(key, asset, w, h);
         if (auto it = pictures_.find(key); it != pictures_.end()) return &it->second;
-        return install(key, decodePicture(asset.path, w, h));
+        return install(key, decodePicture(asset, w, h));
     }
     if (pending_.insert(key).second) {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({key, asset.path, w, h});
+        jobs_.push_back({key, asset, w, h});
         wake_.notify_one();
     }
     return nullptr;
@@ -207,7 +219,7 @@ void Renderer::prefetch(const SpriteAsset& asset, int w, int h) {
     const std::uint64_t key = pictureKey(asset, w, h);
     if (workers_.empty() || pictures_.count(key) || !pending_.insert(key).second) return;
     std::lock_guard lock(mutex_);
-    jobs_.push_back({key, asset.path, w, h});
+    jobs_.push_back({key, asset, w, h});
     wake_.notify_one();
 }
 
@@ -219,7 +231,7 @@ void Renderer::waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h
         jobs_.erase(queued);
         lock.unlock();
         pending_.erase(key);
-        install(key, decodePicture(asset.path, w, h));
+        install(key, decodePicture(asset, w, h));
         return;
     }
     const auto ready = [&] {
@@ -264,7 +276,7 @@ void Renderer::decodeLoop(std::stop_token stop) {
             jobs_.pop_front();
             ++busy_;
         }
-        Decoded d = decodePicture(job.path, job.w, job.h);
+        Decoded d = decodePicture(job.asset, job.w, job.h);
         std::lock_guard lock(mutex_);
         done_.emplace_back(job.key, d);
         --busy_;

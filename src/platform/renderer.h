@@ -31,13 +31,13 @@
 
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/resources.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace dressup {
 
 class World;
-struct SpriteAsset;
 
 constexpr int kScreenWidth = 720;
 constexpr int kScreenHeight = 1280;
@@ -104,7 +104,7 @@ class Renderer {
     };
     struct Job {
         std::uint64_t key = 0;
-        std::string path;
+        SpriteAsset asset; // a copy: the decoding thread needs nothing else
         int w = 0, h = 0;
     };
     struct Shown {

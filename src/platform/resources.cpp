@@ -19,7 +19,8 @@ const std::string& Sprite::name() const {
     return asset_ ? asset_->name : none;
 }
 
-Resources::Resources(std::string root) : root_(std::move(root)) {}
+Resources::Resources(std::string root)
+    : root_(std::move(root)), places_(readPictureIndex(root_ + "/res")) {}
 
 namespace {
 // Width and height from a PNG header, without decoding the pixels. A scene
@@ -57,12 +58,23 @@ Sprite Resources::sprite(std::string_view name) {
     if (missingLogged_.count(key)) return Sprite();
     int w = 0, h = 0;
     const std::string path = root_ + "/res/" + key + ".png";
-    if (!safeName(name) || !pngSize(path, w, h)) {
+    const auto place = places_.find(key);
+    if (place != places_.end()) {
+        w = place->second.canvasWidth;
+        h = place->second.canvasHeight;
+    }
+    if (!safeName(name) || (place == places_.end() && !pngSize(path, w, h))) {
         missingLogged_[key] = true;
         logLine("resources", "no sprite \"" + key + "\" (" + path + ")");
         return Sprite();
     }
     auto asset = std::make_unique<SpriteAsset>(SpriteAsset{key, path, w, h});
+    if (place != places_.end()) {
+        asset->partX = place->second.x;
+        asset->partY = place->second.y;
+        asset->partWidth = place->second.width;
+        asset->partHeight = place->second.height;
+    }
     const SpriteAsset* raw = asset.get();
     sprites_.emplace(key, std::move(asset));
     return Sprite(raw);

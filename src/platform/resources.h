@@ -3,26 +3,32 @@
 //
 // A sprite named "back/12" is the file <root>/res/back/12.png; a sound named
 // "music" is <root>/res/music.wav. Names are interned: asking twice gives the
-// same asset, whose size is read from the file header without decoding it
-// (pixels are decoded lazily by the renderer, into a bounded cache). A missing
-// resource yields an empty sprite and one log line per name.
+// same asset. Its size is its canvas: the build's picture index gives it for a
+// picture cut to the part that shows (picture_index.h), else it is read from
+// the file header without decoding it (pixels are decoded lazily by the
+// renderer, into a bounded cache). A missing resource yields an empty sprite
+// and one log line per name.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "platform/picture_index.h"
 
 namespace dressup {
 
 struct SpriteAsset {
     std::string name;
     std::string path;
-    int width = 0;
+    int width = 0; // the canvas
     int height = 0;
+    // The part of the canvas the file holds; width 0: the whole canvas.
+    int partX = 0, partY = 0, partWidth = 0, partHeight = 0;
 };
 
 // A sprite by value: a pointer to an interned asset, or empty.
 class Sprite {
-public:
+  public:
     Sprite() = default;
     explicit Sprite(const SpriteAsset* asset) : asset_(asset) {}
     bool empty() const { return asset_ == nullptr; }
@@ -32,7 +38,7 @@ public:
     int height() const { return asset_ ? asset_->height : 0; }
     friend bool operator==(const Sprite&, const Sprite&) = default;
 
-private:
+  private:
     const SpriteAsset* asset_ = nullptr;
 };
 
@@ -43,7 +49,7 @@ struct AudioClip {
 };
 
 class Resources {
-public:
+  public:
     // root holds res/ and data/.
     explicit Resources(std::string root);
     Sprite sprite(std::string_view name);
@@ -51,8 +57,9 @@ public:
     const std::string& root() const { return root_; }
     std::string dataPath(std::string_view relative) const;
 
-private:
+  private:
     std::string root_;
+    std::unordered_map<std::string, PicturePlace> places_;
     std::unordered_map<std::string, std::unique_ptr<SpriteAsset>> sprites_;
     std::unordered_map<std::string, bool> missingLogged_;
 };

@@ -8,16 +8,39 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/picture_index.h"
+
 namespace dressup::arttest {
 
 std::string resPath(const std::string& name) {
     return std::string(DRESSUP_BINARY_DIR) + "/res/" + name;
 }
 
+namespace {
+// A picture of the build's res/ cut to the part that shows, by its file.
+const PicturePlace* placeOf(const std::string& path) {
+    static const std::string res = std::string(DRESSUP_BINARY_DIR) + "/res/";
+    static const auto places = readPictureIndex(res);
+    if (path.rfind(res, 0) != 0 || path.size() < res.size() + 4) return nullptr;
+    const auto it = places.find(path.substr(res.size(), path.size() - res.size() - 4));
+    return it == places.end() ? nullptr : &it->second;
+}
+} // namespace
+
 Image loadImage(const std::string& path) {
     Image out;
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) return out;
+    // A cut picture is put back on its whole canvas, as the game draws it.
+    if (const PicturePlace* p = placeOf(path)) {
+        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, p->canvasWidth, p->canvasHeight, 32,
+                                                             SDL_PIXELFORMAT_ABGR8888);
+        SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
+        SDL_Rect at{p->x, p->y, p->width, p->height};
+        SDL_BlitSurface(loaded, nullptr, canvas, &at);
+        SDL_FreeSurface(loaded);
+        loaded = canvas;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return out;

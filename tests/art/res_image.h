@@ -4,6 +4,7 @@
 // Images are decoded with SDL2_image into straight RGBA bytes; a missing or
 // unreadable file gives an empty image (width 0), never a crash, so a test can
 // name the file it expected. Paths are below the build's res/ folder.
+// A picture the build cut to the part that shows is put back on its canvas.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "contact_sheets.h"
 
+#include "platform/picture_index.h"
 #include "recipe.h"
 #include "svg_render.h"
 
@@ -20,14 +21,33 @@ constexpr int kCellW = 150, kCellH = 180, kLabelH = 22, kGap = 10, kTitleH = 44;
 
 struct Cell {
     std::string label;
-    std::vector<std::string> stack; // resource files, bottom first
+    std::vector<std::string> stack; // resource names, bottom first
 };
 
-Surface load(const std::string& path) {
-    Surface s(cairo_image_surface_create_from_png(path.c_str()));
-    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-    return s;
-}
+// Built pictures on their whole canvas, cut ones put back in place.
+class Pictures {
+  public:
+    explicit Pictures(std::string resDir)
+        : resDir_(std::move(resDir)), places_(readPictureIndex(resDir_)) {}
+    Surface load(const std::string& name) const {
+        Surface s(cairo_image_surface_create_from_png((resDir_ + "/" + name + ".png").c_str()));
+        if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+        const auto place = places_.find(name);
+        if (place == places_.end()) return s;
+        const PicturePlace& p = place->second;
+        Surface canvas(
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.canvasWidth, p.canvasHeight));
+        cairo_t* cr = cairo_create(canvas.get());
+        cairo_set_source_surface(cr, s.get(), p.x, p.y);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        return canvas;
+    }
+
+  private:
+    std::string resDir_;
+    std::unordered_map<std::string, PicturePlace> places_;
+};
 
 void text(cairo_t* cr, const std::string& s, double x, double y, double size, bool centred) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -39,7 +59,8 @@ void text(cairo_t* cr, const std::string& s, double x, double y, double size, bo
 }
 
 // Draws one cell's stack fitted into the box at (x, y).
-void drawCell(cairo_t* cr, const Cell& cell, double x, double y, double boxW, double boxH) {
+void drawCell(cairo_t* cr, const Pictures& pictures, const Cell& cell, double x, double y,
+              double boxW, double boxH) {
     cairo_save(cr);
     cairo_rectangle(cr, x, y, boxW, boxH);
     cairo_set_source_rgb(cr, 0.94, 0.92, 0.95);
@@ -47,7 +68,7 @@ void drawCell(cairo_t* cr, const Cell& cell, double x, double y, double boxW, do
     std::vector<Surface> layers;
     bool missing = false;
     for (const auto& file : cell.stack) {
-        auto s = load(file);
+        auto s = pictures.load(file);
         if (s)
             layers.push_back(std::move(s));
         else
@@ -82,8 +103,9 @@ void drawCell(cairo_t* cr, const Cell& cell, double x, double y, double boxW, do
     text(cr, cell.label, x + boxW / 2, y + boxH + 16, 13, true);
 }
 
-bool writeSheet(const std::string& path, const std::string& title, const std::vector<Cell>& cells,
-                int columns, double boxW, double boxH, std::string& error) {
+bool writeSheet(const Pictures& pictures, const std::string& path, const std::string& title,
+                const std::vector<Cell>& cells, int columns, double boxW, double boxH,
+                std::string& error) {
     const int cols = std::max(1, std::min<int>(columns, cells.size()));
     const int rows = (static_cast<int>(cells.size()) + cols - 1) / cols;
     const int width = kGap + cols * (int(boxW) + kGap);
@@ -97,7 +119,7 @@ bool writeSheet(const std::string& path, const std::string& title, const std::ve
     for (size_t i = 0; i < cells.size(); ++i) {
         const double x = kGap + (i % cols) * (boxW + kGap);
         const double y = kTitleH + (i / cols) * (boxH + kLabelH + kGap);
-        drawCell(cr, cells[i], x, y, boxW, boxH);
+        drawCell(cr, pictures, cells[i], x, y, boxW, boxH);
     }
     cairo_destroy(cr);
     return writePng(sheet.get(), path, error);
@@ -147,7 +169,8 @@ bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
         if (error.empty()) error = artRoot + "/recipes: no recipes";
         return false;
     }
-    const auto res = [&](const std::string& name) { return resDir + "/" + name + ".png"; };
+    const Pictures pictures(resDir);
+    const auto res = [](const std::string& name) { return name; };
     written = 0;
     std::vector<Cell> buttons;
     for (const auto& r : recipes) {
@@ -162,7 +185,8 @@ bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
                 buttons.push_back({p.name, {res("thumb/" + p.name)}});
         }
         const std::string stem = fs::path(r.path).stem().string();
-        if (!writeSheet(outDir + "/" + stem + ".png", r.title, cells, 12, kCellW, kCellH, error))
+        if (!writeSheet(pictures, outDir + "/" + stem + ".png", r.title, cells, 12, kCellW, kCellH,
+                        error))
             return false;
         ++written;
     }
@@ -173,10 +197,10 @@ bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
             buttons.push_back(
                 {"sticker/" + std::to_string(n), {res("thumb/sticker/" + std::to_string(n))}});
     }
-    if (!writeSheet(outDir + "/stickers.png", "Stickers", stickers, 15, 110, 110, error))
+    if (!writeSheet(pictures, outDir + "/stickers.png", "Stickers", stickers, 15, 110, 110, error))
         return false;
-    if (!writeSheet(outDir + "/buttons.png", "Button pictures (first 8 of each)", buttons, 16, 128,
-                    128, error))
+    if (!writeSheet(pictures, outDir + "/buttons.png", "Button pictures (first 8 of each)", buttons,
+                    16, 128, 128, error))
         return false;
     written += 2;
 
@@ -191,7 +215,7 @@ bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
         if (r.prefix == "hairback")
             for (const auto& p : picturesOf(r))
                 fit.push_back({p.name, {res(p.name), res("body/1"), res("head/1")}});
-    if (!writeSheet(outDir + "/fitting.png",
+    if (!writeSheet(pictures, outDir + "/fitting.png",
                     "Fitting: head 1 in item 1 of every outfit, then every back hair", fit, 10, 220,
                     310, error))
         return false;

@@ -4,10 +4,42 @@
 #include "recipe.h"
 #include "svg_render.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
+#include "platform/picture_index.h"
+
 namespace dressup::art {
+
+namespace {
+// The group's picture index, written aside and renamed; a group that cuts
+// nothing has none (an old one would place its pictures wrongly).
+bool writeIndex(const std::string& resDir, const std::string& group, std::vector<std::string> lines,
+                std::string& error) {
+    std::erase(lines, std::string());
+    const std::string path = resDir + "/index/" + group + ".txt";
+    std::error_code ec;
+    if (lines.empty()) {
+        std::filesystem::remove(path, ec);
+        return true;
+    }
+    std::filesystem::create_directories(resDir + "/index", ec);
+    std::sort(lines.begin(), lines.end());
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp);
+        out << "# name canvas-width canvas-height x y width height\n";
+        for (const std::string& line : lines)
+            out << line << '\n';
+        if (!out.flush()) return error = path + ": cannot be written", false;
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) return error = path + ": " + ec.message(), false;
+    return true;
+}
+} // namespace
 
 bool makePictureGroup(const std::string& artRoot, const std::string& recipePath,
                       const std::string& resDir, unsigned threads, std::set<std::string>& sources,
@@ -39,6 +71,7 @@ bool makePictureGroup(const std::string& artRoot, const std::string& recipePath,
     }
     std::mutex failLock;
     std::string firstError;
+    std::vector<std::string> indexLines(pictures.size());
     const bool scenes = recipe->thumb && recipe->thumb->x == 0 && recipe->thumb->y == 0 &&
                         recipe->thumb->width == recipe->width &&
                         recipe->thumb->height == recipe->height;
@@ -49,8 +82,17 @@ bool makePictureGroup(const std::string& artRoot, const std::string& recipePath,
             std::lock_guard lock(failLock);
             if (firstError.empty()) firstError = p.name + ": " + why;
         };
-        const auto image = renderSvg(docs[i], css, p.width, p.height, why);
-        if (!image || !writePng(image.get(), resDir + "/" + p.name + ".png", why)) return fail();
+        auto image = renderSvg(docs[i], css, p.width, p.height, why);
+        if (!image) return fail();
+        if (recipe->cutClearBorders) {
+            const PixelRect part = shownPart(image.get());
+            if (part.width != p.width || part.height != p.height) {
+                image = copyPart(image.get(), part);
+                indexLines[i] = pictureIndexLine(
+                    p.name, {p.width, p.height, part.x, part.y, part.width, part.height});
+            }
+        }
+        if (!writePng(image.get(), resDir + "/" + p.name + ".png", why)) return fail();
         if (recipe->thumb) {
             const auto thumb =
                 renderThumb(thumbDocs[i], css, p.width, p.height, *recipe->thumb, scenes, why);
@@ -62,6 +104,8 @@ bool makePictureGroup(const std::string& artRoot, const std::string& recipePath,
         error = recipe->title + ": " + firstError;
         return false;
     }
+    if (!writeIndex(resDir, std::filesystem::path(recipePath).stem().string(), indexLines, error))
+        return false;
     result.pictures = static_cast<int>(pictures.size());
     result.thumbs = recipe->thumb ? result.pictures : 0;
     return true;

@@ -103,6 +103,9 @@ std::optional<Recipe> readRecipe(const std::string& path, std::string& error) {
             r.layers = v;
         } else if (key == "thumb_layers") {
             r.thumbLayers = v;
+        } else if (key == "cut") {
+            if (value != "clear borders") return fail("cut must be `clear borders`");
+            r.cutClearBorders = true;
         } else if (key == "thumb") {
             Frame f;
             try {

@@ -8,7 +8,9 @@
 // items pick the same options. Each picked option becomes a class on the root
 // of the composed picture (`palette-pink`), which the group's stylesheets
 // turn into colours, patterns and trims; `{axis}` in a layer path is replaced
-// by the picked option. Malformed recipes are reported with file and line and
+// by the picked option. `cut = clear borders` keeps only the part of each
+// picture that shows, listed in the group's picture index (picture_index.h).
+// Malformed recipes are reported with file and line and
 // never half-read.
 #include <optional>
 #include <string>
@@ -44,6 +46,7 @@ struct Recipe {
     std::vector<Axis> axes;
     std::optional<Frame> thumb;           // canvas region the button picture shows
     std::vector<std::string> thumbLayers; // drawn over the picture on its button only
+    bool cutClearBorders = false;
     std::vector<NamedPicture> pictures;
 };
 

@@ -2,7 +2,9 @@
 
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -184,6 +186,37 @@ bool writePng(cairo_surface_t* surface, const std::string& path, std::string& er
         return false;
     }
     return true;
+}
+
+PixelRect shownPart(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface),
+              h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        for (int x = 0; x < w; ++x)
+            if (row[x] >> 24) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < 0) return {0, 0, 1, 1};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+Surface copyPart(cairo_surface_t* surface, const PixelRect& part) {
+    Surface out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, part.width, part.height));
+    cairo_t* cr = cairo_create(out.get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, -part.x, -part.y);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return out;
 }
 
 } // namespace dressup::art

@@ -51,4 +51,12 @@ void clipCardFace(cairo_t* cr, double size);
 // Writes `surface` as PNG, creating parent folders.
 bool writePng(cairo_surface_t* surface, const std::string& path, std::string& error);
 
+// The smallest rectangle of an ARGB32 surface holding every pixel that is not
+// fully clear (1 x 1 at the corner for a clear picture), and a copy of it.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+PixelRect shownPart(cairo_surface_t* surface);
+Surface copyPart(cairo_surface_t* surface, const PixelRect& part);
+
 } // namespace dressup::art
