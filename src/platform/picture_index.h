@@ -2,7 +2,8 @@
 // Where a packaged picture lies on its canvas.
 //
 // Character layers share one canvas each and are mostly clear: the build keeps
-// only the part of each that shows, and lists, for each group of pictures it
+// only the part of each that shows (and of any picture that shows nothing, a
+// single clear pixel), and lists, for each group of pictures it
 // draws, every cut picture's canvas size and the place of the part kept, in
 // res/index/<group>.txt:
 //

@@ -84,8 +84,10 @@ bool makePictureGroup(const std::string& artRoot, const std::string& recipePath,
         };
         auto image = renderSvg(docs[i], css, p.width, p.height, why);
         if (!image) return fail();
-        if (recipe->cutClearBorders) {
-            const PixelRect part = shownPart(image.get());
+        // A picture that shows nothing (the clear "no item") is always cut.
+        const PixelRect part = shownPart(image.get());
+        const bool clear = part.width == 1 && part.height == 1;
+        if (recipe->cutClearBorders || clear) {
             if (part.width != p.width || part.height != p.height) {
                 image = copyPart(image.get(), part);
                 indexLines[i] = pictureIndexLine(
