@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "game/game_components.h"
 #include "platform/app.h"
@@ -73,6 +74,32 @@ int runGame(const char* argv0, const GameOptions& options) {
     const std::string prefsPath = options.prefs.empty() ? defaultPreferencePath() : options.prefs;
     std::unique_ptr<PreferenceStore> store = openPreferenceFile(prefsPath);
 
+    AdRunMode adMode;
+    const bool adModeKnown = parseAdRunMode(options.ads, adMode);
+    SimulatedAdService ads(adMode);
+    TypeRegistry registry;
+    registerGameComponents(registry);
+    Random random(options.seedGiven
+                      ? options.seed
+                      : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // Declared before the world, which their users' handlers may still reach as it ends.
+    std::unique_ptr<Host> host;
+    std::unique_ptr<AudioDevice> audio;
+
+    Services services;
+    services.prefs = store.get();
+    services.resources = &resources;
+    services.random = &random;
+    services.ads = &ads;
+    World world(registry, services);
+
+    // The first scene needs neither the window nor the sound device: it loads on a
+    // thread of its own while they open, and wakes once they are there. Loading
+    // runs no handler and makes no SDL call.
+    SceneLoadOptions sceneOptions{resources.dataPath("scenes"), {checkLockOverlayCodes}};
+    std::string sceneError;
+    std::jthread loading([&] { sceneError = loadSceneFile(world, sceneOptions, options.scene); });
+
     HostOptions hostOptions;
     hostOptions.headless = options.headless;
     hostOptions.picturesDir = options.pictures;
@@ -86,52 +113,38 @@ int runGame(const char* argv0, const GameOptions& options) {
                 ? defaultWindowStatePath()
                 : prefsPath.substr(0, prefsPath.find_last_of('/') + 1) + "window.txt";
     std::string error;
-    std::unique_ptr<Host> host = Host::create(hostOptions, error);
+    host = Host::create(hostOptions, error);
     if (!host) {
         std::fprintf(stderr, "dressup: %s\n", error.c_str());
         return 1;
     }
-
-    AdRunMode adMode;
-    if (!parseAdRunMode(options.ads, adMode)) {
+    if (!adModeKnown) {
         std::fprintf(stderr, "dressup: --ads expects normal, fail-init, complete, skip, unknown, "
                              "fail-load or fail-show\n");
         return 2;
     }
-    SimulatedAdService ads(adMode);
-
-    TypeRegistry registry;
-    registerGameComponents(registry);
-    Random random(options.seedGiven
-                      ? options.seed
-                      : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     // Headless runs and --mute keep the sound state without a device.
-    std::unique_ptr<AudioDevice> audio = openAudioDevice(!options.headless && !options.mute);
+    audio = openAudioDevice(!options.headless && !options.mute);
 
-    Services services;
-    services.prefs = store.get();
+    loading.join();
     services.audio = audio.get();
-    services.resources = &resources;
     services.display = host.get();
-    services.random = &random;
-    services.ads = &ads;
-    World world(registry, services);
+    world.setServices(services);
     World::CurrentScope current(world);
     host->attach(world);
     ads.attach(world);
     host->setCaptureLeavesOut([&ads] { return ads.drawnObjects(); });
 
-    SceneLoadOptions sceneOptions{resources.dataPath("scenes"), {checkLockOverlayCodes}};
     world.setSceneSource([&](World& w, const std::string& name) {
         host->renderer().forgetTexts();
         return loadSceneFile(w, sceneOptions, name);
     });
-    error = world.loadScene(options.scene);
-    if (!error.empty()) {
-        std::fprintf(stderr, "dressup: %s\n", error.c_str());
+    if (!sceneError.empty()) {
+        std::fprintf(stderr, "dressup: %s\n", sceneError.c_str());
         return 1;
     }
+    world.wakeScene(options.scene);
     tellStoreStatus(world, store->status());
 
     App app(world, *host);

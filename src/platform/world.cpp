@@ -597,9 +597,13 @@ std::string World::loadScene(const std::string& name) {
     clear();
     std::string error = sceneSource_(*this, name);
     if (!error.empty()) return error;
-    sceneName_ = name;
-    awakeAll();
+    wakeScene(name);
     return "";
+}
+
+void World::wakeScene(std::string name) {
+    sceneName_ = std::move(name);
+    awakeAll();
 }
 
 void World::awakeAll() {

@@ -14,6 +14,8 @@
 //   they wait while the time scale is 0 and vanish with their component.
 // - One frame runs input, update, physics, scheduled calls, service reports and
 //   the queued changes, in that order (step()); drawing is the renderer's.
+// - Loading a scene runs no handler: a world that no other thread touches may
+//   be loaded on a thread of its own; waking it (wakeScene) is the frame's.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -214,6 +216,9 @@ public:
     void requestScene(std::string name);
     // Loads at once, replacing the current scene; returns an error message or "".
     std::string loadScene(const std::string& name);
+    // What loadScene does once the scene is in: names it and wakes it (awakeAll).
+    // For a scene put into the world away from the frame, e.g. on a thread.
+    void wakeScene(std::string name);
     const std::string& sceneName() const { return sceneName_; }
     void setSceneName(std::string name) { sceneName_ = std::move(name); }
     // Runs onCreate and onEnable for every active component created by a loader.
