@@ -1,9 +1,12 @@
 #include "platform/scene_loader.h"
 
+#include <array>
 #include <cctype>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -130,8 +133,8 @@ namespace {
 // Replaces {expr} in texts; a text that is only {expr} becomes a number.
 bool substitute(json& j, const Vars& vars, std::string& error) {
     if (j.is_string()) {
+        if (j.get_ref<const std::string&>().find('{') == std::string::npos) return true;
         const std::string s = j.get<std::string>();
-        if (s.find('{') == std::string::npos) return true;
         std::string out;
         std::size_t i = 0;
         while (i < s.size()) {
@@ -165,6 +168,15 @@ bool substitute(json& j, const Vars& vars, std::string& error) {
             if (!substitute(item, vars, error)) return false;
     }
     return true;
+}
+
+// Whether substitute could change the value: a text in it holds a '{'.
+bool needsSubstitution(const json& j) {
+    if (j.is_string()) return j.get_ref<const std::string&>().find('{') != std::string::npos;
+    if (j.is_array() || j.is_object())
+        for (const auto& item : j)
+            if (needsSubstitution(item)) return true;
+    return false;
 }
 
 // A range spans at most this much (to - from), between bounds that leave room to count past them.
@@ -204,6 +216,15 @@ bool readRange(const json& rule, Vars& vars, long long& from, long long& to, std
         var = rule["var"].get<std::string>();
     }
     return num(rule["from"], from) && num(rule["to"], to) && checkRange(from, to, error);
+}
+
+// Whether expandLists would change the value: it holds a {"range", "item"} object.
+bool hasListRange(const json& j) {
+    if (j.is_object() && j.contains("range") && j.contains("item")) return true;
+    if (j.is_array() || j.is_object())
+        for (const auto& item : j)
+            if (hasListRange(item)) return true;
+    return false;
 }
 
 // Expands {"range": ...} elements of lists (recursively through the value);
@@ -252,12 +273,27 @@ bool expandLists(json& j, Vars& vars, long long& budget, std::string& error) {
     return true;
 }
 
+// A component's data waits until every object exists, for its references. It is
+// the scene's own data where nothing was substituted (the files stay loaded
+// until the end), else the substituted copy.
 struct PendingComponent {
     Component* component;
     const TypeInfo* type;
-    json data;
-    std::string file;
+    const json* source;
+    json copy;
+    const std::string* file;
     ObjectRef object;
+    const json& data() const { return source ? *source : copy; }
+};
+
+constexpr std::size_t kNoEntry = std::size_t(-1);
+
+// Where in the scene an error is; its text is only made when one is reported.
+struct Place {
+    ObjectRef object;                   // the object, or the parent of a list entry
+    std::size_t entry = kNoEntry;       // that entry of the parent's list ("objects" at the top)
+    const TypeInfo* type = nullptr;     // a component of the object
+    const std::string* field = nullptr; // a field of that component
 };
 
 class Loader : public LoadContext {
@@ -332,32 +368,39 @@ public:
     const TypeRegistry& registry() const override { return world_.registry(); }
 
 private:
-    bool fail(const std::string& file, const std::string& where, const std::string& what) {
+    std::string describe(const Place& place) const {
+        if (place.entry != kNoEntry)
+            return (place.object.empty() ? std::string("objects") : world_.pathOf(place.object)) +
+                   "[" + std::to_string(place.entry) + "]";
+        std::string where = world_.pathOf(place.object);
+        if (place.type) where += ": " + place.type->name;
+        if (place.field) where += "." + *place.field;
+        return where;
+    }
+    bool fail(const std::string& file, const Place& place, const std::string& what) {
+        const std::string where = describe(place);
         error_ = file + ": " + (where.empty() ? "" : where + ": ") + what;
         return false;
     }
 
     bool objects(const json& list, ObjectRef parent, bool templ, const std::string& file,
                  Vars& vars, int depth) {
-        if (depth > 64) return fail(file, world_.pathOf(parent), "objects nested too deeply");
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const json& o = list[i];
-            const std::string where = (parent.empty() ? std::string("objects") : world_.pathOf(parent)) +
-                                      "[" + std::to_string(i) + "]";
-            if (!o.is_object()) return fail(file, where, "an object must be a JSON object");
-            if (o.contains("include")) {
-                if (!include(o, parent, templ, file, vars, depth, where)) return false;
-            } else if (o.contains("repeat")) {
-                if (!repeat(o, parent, templ, file, vars, depth, where)) return false;
-            } else if (!one(o, parent, templ, file, vars, depth, where)) {
-                return false;
-            }
-        }
+        if (depth > 64) return fail(file, {parent}, "objects nested too deeply");
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (!entry(list[i], parent, templ, file, vars, depth, {parent, i})) return false;
         return true;
     }
 
-    bool include(const json& o, ObjectRef parent, bool templ, const std::string& file,
-                 Vars& vars, int depth, const std::string& where) {
+    bool entry(const json& o, ObjectRef parent, bool templ, const std::string& file, Vars& vars,
+               int depth, const Place& where) {
+        if (!o.is_object()) return fail(file, where, "an object must be a JSON object");
+        if (o.contains("include")) return include(o, parent, templ, file, vars, depth, where);
+        if (o.contains("repeat")) return repeat(o, parent, templ, file, vars, depth, where);
+        return one(o, parent, templ, file, vars, depth, where);
+    }
+
+    bool include(const json& o, ObjectRef parent, bool templ, const std::string& file, Vars& vars,
+                 int depth, const Place& where) {
         if (!o["include"].is_string()) return fail(file, where, "\"include\" names a file");
         const std::string rel = o["include"].get<std::string>();
         if (rel.empty() || rel.front() == '/' || rel.find("..") != std::string::npos)
@@ -371,18 +414,23 @@ private:
             return fail(file, where, "cannot read included file \"" + rel + "\"");
         std::stringstream text;
         text << in.rdbuf();
-        json data = json::parse(text.str(), nullptr, false);
-        if (data.is_discarded()) return fail(rel, "", "not valid JSON");
-        if (data.is_object() && data.contains("objects")) data = data["objects"];
-        if (!data.is_array()) return fail(rel, "", "an included file holds a list of objects");
-        return objects(data, parent, templ, rel, vars, depth + 1);
+        // Kept to the end of the load: pending components point into it.
+        Document& doc = documents_.emplace_back(rel, json::parse(text.str(), nullptr, false));
+        if (doc.data.is_discarded()) return fail(rel, {}, "not valid JSON");
+        if (doc.data.is_object() && doc.data.contains("objects")) {
+            json list = std::move(doc.data["objects"]);
+            doc.data = std::move(list);
+        }
+        if (!doc.data.is_array()) return fail(rel, {}, "an included file holds a list of objects");
+        return objects(doc.data, parent, templ, doc.file, vars, depth + 1);
     }
 
     bool repeat(const json& o, ObjectRef parent, bool templ, const std::string& file, Vars& vars,
-                int depth, const std::string& where) {
+                int depth, const Place& where) {
         const json& rule = o["repeat"];
         if (!o.contains("object") || !o["object"].is_object())
             return fail(file, where, "repeat needs an \"object\"");
+        const json& object = o["object"];
         long long from, to;
         std::string var = "i", error;
         if (!readRange(rule, vars, from, to, var, error)) return fail(file, where, error);
@@ -398,67 +446,105 @@ private:
                     vars.emplace_back(name, v);
                 }
             }
-            const json list = json::array({o["object"]});
-            const bool ok = objects(list, parent, templ, file, vars, depth + 1);
+            // Each copy is the one entry of a list of its own, as if written out.
+            const bool ok = depth + 1 > 64
+                                ? fail(file, {parent}, "objects nested too deeply")
+                                : entry(object, parent, templ, file, vars, depth + 1, {parent, 0});
             vars.resize(mark);
             if (!ok) return false;
         }
         return true;
     }
 
+    // An object's value as written, or its substituted copy when a text in it
+    // holds "{...}". Components are taken one by one, so that one without any is
+    // never copied.
+    struct Value {
+        const json* source = nullptr;
+        json copy;
+        const json* get() const { return source ? source : &copy; }
+    };
+    bool substituted(const json& v, const Vars& vars, Value& out, std::string& error) {
+        if (!needsSubstitution(v)) {
+            out.source = &v;
+            return true;
+        }
+        out.copy = v;
+        return substitute(out.copy, vars, error);
+    }
+
     bool one(const json& src, ObjectRef parent, bool templ, const std::string& file, Vars& vars,
-             int depth, const std::string& where) {
-        static const char* known[] = {"name", "active", "tag", "position", "rect", "order",
-                                      "components", "children", "ui"};
+             int depth, const Place& where) {
+        enum Key { Name, Active, Tag, Position, Rect, Order, Components, Children, Ui, kKeys };
+        static const char* known[kKeys] = {"name",  "active",     "tag",      "position", "rect",
+                                           "order", "components", "children", "ui"};
+        std::array<const json*, kKeys> given{};
+        std::array<int, kKeys> written; // the keys in the order of the object
+        int count = 0;
         for (const auto& [k, v] : src.items()) {
-            bool ok = false;
-            for (const char* n : known) ok = ok || k == n;
-            if (!ok) return fail(file, where, "unknown key \"" + k + "\"");
+            int key = 0;
+            while (key < kKeys && k != known[key])
+                ++key;
+            if (key == kKeys) return fail(file, where, "unknown key \"" + k + "\"");
+            given[key] = &v;
+            written[count++] = key;
         }
-        json o;
+        std::array<Value, kKeys> value;
+        std::vector<Value> components;
         std::string error;
-        // Substitute everything but the children, which substitute themselves.
-        for (const auto& [k, v] : src.items()) {
-            if (k == "children") continue;
-            json value = v;
-            if (!substitute(value, vars, error)) return fail(file, where, error);
-            o[k] = std::move(value);
+        // Substitute everything but the children, which substitute themselves, in
+        // the order of the keys (the order of the errors).
+        for (int n = 0; n < count; ++n) {
+            const int key = written[n];
+            const json& v = *given[key];
+            if (key == Children) continue;
+            if (key == Components && v.is_array()) {
+                components.resize(v.size());
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    if (!substituted(v[i], vars, components[i], error))
+                        return fail(file, where, error);
+            } else if (!substituted(v, vars, value[key], error)) {
+                return fail(file, where, error);
+            }
         }
-        if (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty())
+        const auto has = [&](Key key) { return given[key] != nullptr; };
+        const auto at = [&](Key key) -> const json& { return *value[key].get(); };
+        if (!has(Name) || !at(Name).is_string() || at(Name).get_ref<const std::string&>().empty())
             return fail(file, where, "every object needs a \"name\"");
-        const std::string name = o["name"].get<std::string>();
-        if (o.contains("active") && !o["active"].is_boolean())
+        if (has(Active) && !at(Active).is_boolean())
             return fail(file, where, "\"active\" must be true or false");
-        const bool active = o.value("active", true);
+        const bool active = !has(Active) || at(Active).get<bool>();
         if (created_.size() >= std::size_t(kMaxObjects))
             return fail(file, where,
                         "more than " + std::to_string(kMaxObjects) + " objects in one scene");
-        const ObjectRef ref = world_.createObject(name, parent, active, templ);
+        const ObjectRef ref =
+            world_.createObject(at(Name).get<std::string>(), parent, active, templ);
         Object& obj = *world_.get(ref);
-        const std::string path = world_.pathOf(ref);
+        const Place path{ref};
         created_.push_back(ref);
-        if (o.contains("tag")) {
-            if (!o["tag"].is_string()) return fail(file, path, "\"tag\" must be a text");
-            obj.tag = o["tag"].get<std::string>();
+        if (has(Tag)) {
+            if (!at(Tag).is_string()) return fail(file, path, "\"tag\" must be a text");
+            obj.tag = at(Tag).get<std::string>();
         }
-        if (o.contains("order")) {
-            if (!o["order"].is_number_integer()) return fail(file, path, "\"order\" must be an integer");
-            obj.order = o["order"].get<int>();
+        if (has(Order)) {
+            if (!at(Order).is_number_integer())
+                return fail(file, path, "\"order\" must be an integer");
+            obj.order = at(Order).get<int>();
         }
-        if (o.contains("ui")) {
-            if (!o["ui"].is_boolean()) return fail(file, path, "\"ui\" must be true or false");
-            obj.ui = o["ui"].get<bool>();
+        if (has(Ui)) {
+            if (!at(Ui).is_boolean()) return fail(file, path, "\"ui\" must be true or false");
+            obj.ui = at(Ui).get<bool>();
         }
-        if (o.contains("position")) {
-            const json& p = o["position"];
+        if (has(Position)) {
+            const json& p = at(Position);
             if (!p.is_array() || p.size() < 2 || p.size() > 3 || !p[0].is_number() ||
                 !p[1].is_number() || (p.size() == 3 && !p[2].is_number()))
                 return fail(file, path, "\"position\" must be [x, y] or [x, y, z]");
             obj.localPosition = {p[0].get<float>(), p[1].get<float>(),
                                  p.size() == 3 ? p[2].get<float>() : 0.0f};
         }
-        if (o.contains("rect")) {
-            const json& r = o["rect"];
+        if (has(Rect)) {
+            const json& r = at(Rect);
             if (!r.is_array() || r.size() != 4)
                 return fail(file, path, "\"rect\" must be [x, y, width, height]");
             for (const auto& n : r)
@@ -467,21 +553,26 @@ private:
             obj.localPosition = {r[0].get<float>(), r[1].get<float>(), 0};
             obj.size = {r[2].get<float>(), r[3].get<float>()};
         }
-        if (o.contains("components")) {
-            if (!o["components"].is_array()) return fail(file, path, "\"components\" must be a list");
-            for (const json& c : o["components"]) {
+        if (has(Components)) {
+            if (!given[Components]->is_array())
+                return fail(file, path, "\"components\" must be a list");
+            for (Value& data : components) {
+                const json& c = *data.get();
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                     return fail(file, path, "each component needs a \"type\"");
-                const std::string type = c["type"].get<std::string>();
-                const TypeInfo* info = world_.registry().find(type);
-                if (!info) return fail(file, path, "unknown component type \"" + type + "\"");
+                const TypeInfo* info =
+                    world_.registry().find(c["type"].get_ref<const std::string&>());
+                if (!info)
+                    return fail(file, path,
+                                "unknown component type \"" + c["type"].get<std::string>() + "\"");
                 Component* comp = world_.addComponent(ref, *info);
-                pending_.push_back({comp, info, c, file, ref});
+                pending_.push_back({comp, info, data.source, std::move(data.copy), &file, ref});
             }
         }
-        if (src.contains("children")) {
-            if (!src["children"].is_array()) return fail(file, path, "\"children\" must be a list");
-            if (!objects(src["children"], ref, templ, file, vars, depth + 1)) return false;
+        if (has(Children)) {
+            if (!given[Children]->is_array())
+                return fail(file, path, "\"children\" must be a list");
+            if (!objects(*given[Children], ref, templ, file, vars, depth + 1)) return false;
         }
         return true;
     }
@@ -491,32 +582,49 @@ private:
     }
 
     bool assign(PendingComponent& p) {
-        const std::string where = world_.pathOf(p.object) + ": " + p.type->name;
-        Vars none;
+        const Place where{p.object, kNoEntry, p.type};
+        const json* data = &p.data();
+        json expanded;
+        if (hasListRange(*data)) {
+            expanded = p.source ? *p.source : std::move(p.copy);
+            Vars none;
+            std::string error;
+            if (!expandLists(expanded, none, listBudget_, error))
+                return fail(*p.file, where, error);
+            data = &expanded;
+        }
         std::string error;
-        if (!expandLists(p.data, none, listBudget_, error)) return fail(p.file, where, error);
-        for (const auto& [k, v] : p.data.items()) {
+        for (const auto& [k, v] : data->items()) {
             if (k == "type") continue;
             if (k == "enabled") {
-                if (!v.is_boolean()) return fail(p.file, where, "\"enabled\" must be true or false");
+                if (!v.is_boolean())
+                    return fail(*p.file, where, "\"enabled\" must be true or false");
                 // Applied before any handler runs: the scene is not awake yet.
                 if (!v.get<bool>()) p.component->setEnabled(false);
                 continue;
             }
             const FieldInfo* f = p.type->field(k);
-            if (!f) return fail(p.file, where, "no field \"" + k + "\"");
+            if (!f) return fail(*p.file, where, "no field \"" + k + "\"");
             error.clear();
             if (!f->load(*p.component, v, *this, error))
-                return fail(p.file, where + "." + k, error);
+                return fail(*p.file, {p.object, kNoEntry, p.type, &k}, error);
         }
         return true;
     }
 
+    struct Document {
+        Document(std::string f, json d) : file(std::move(f)), data(std::move(d)) {}
+        std::string file;
+        json data;
+    };
+
     World& world_;
     const SceneLoadOptions& options_;
+    std::deque<Document> documents_; // the included files, which stay where they are
     std::vector<PendingComponent> pending_;
     std::vector<ObjectRef> created_;
-    std::unordered_map<std::string, std::vector<ObjectRef>> names_;
+    // Names as the objects hold them; no object is renamed while a scene loads.
+    std::unordered_map<std::string_view, std::vector<ObjectRef>> names_;
     std::string error_;
     int includes_ = 0;
     long long listBudget_ = kMaxListValues;
