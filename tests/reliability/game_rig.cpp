@@ -1,5 +1,6 @@
 #include "game_rig.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "game/game_components.h"
@@ -14,6 +15,9 @@ GameRig::GameRig(const std::string& prefsPath, std::uint64_t seed)
       audio_(openAudioDevice(false)) {
     HostOptions hostOptions;
     hostOptions.headless = true;
+    // Captures go beside the progress file, into the test's own folder.
+    hostOptions.picturesDir =
+        (std::filesystem::path(prefsPath).parent_path() / "pictures").string();
     host_ = Host::create(hostOptions, error_);
     if (!host_) return;
     registerGameComponents(registry_);
