@@ -8,7 +8,7 @@ pkg_check_modules(DRESSUP_ART_LIBS REQUIRED IMPORTED_TARGET librsvg-2.0 cairo fr
 
 file(GLOB DRESSUP_ART_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/art/*.cpp)
 add_executable(dressup_art ${DRESSUP_ART_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/src/platform/log.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/picture_index.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/picture_index.cpp ${CMAKE_SOURCE_DIR}/src/platform/resources.cpp)
 target_include_directories(dressup_art PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/art)
 target_link_libraries(dressup_art PRIVATE PkgConfig::DRESSUP_ART_LIBS Threads::Threads)
 
@@ -58,7 +58,14 @@ foreach(notice ${DRESSUP_LICENSES})
   list(APPEND dressup_art_outputs ${DRESSUP_RES_DIR}/licenses/${name})
 endforeach()
 
-add_custom_target(resources ALL DEPENDS ${dressup_art_outputs})
+# Every picture's size, listed once all are drawn and again whenever one is.
+add_custom_command(OUTPUT ${DRESSUP_RES_DIR}/sizes.txt
+  COMMAND dressup_art sizes ${DRESSUP_RES_DIR}
+  DEPENDS dressup_art ${dressup_art_outputs}
+  COMMENT "Listing the picture sizes"
+  VERBATIM)
+
+add_custom_target(resources ALL DEPENDS ${dressup_art_outputs} ${DRESSUP_RES_DIR}/sizes.txt)
 
 # Review pictures of the whole wardrobe: build/sheets/*.png.
 add_custom_target(contact-sheets

@@ -1,8 +1,10 @@
 #include "platform/resources.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,14 +21,53 @@ const std::string& Sprite::name() const {
     return asset_ ? asset_->name : none;
 }
 
-Resources::Resources(std::string root)
-    : root_(std::move(root)), places_(readPictureIndex(root_ + "/res")) {}
-
 namespace {
-// Width and height from a PNG header, without decoding the pixels. A scene
-// names a couple of thousand pictures: a plain read of the 24 bytes is a
-// fraction of a buffered stream's cost, which starts by reading 8 KiB.
-bool pngSize(const std::string& path, int& w, int& h) {
+bool wholeNumber(std::string_view text, int& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+} // namespace
+
+bool parsePictureSizeLine(std::string_view line, std::string& name, int& width, int& height,
+                          std::string& why) {
+    why.clear();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') return false;
+    const std::size_t second = line.rfind(' ');
+    const std::size_t first = second == 0 || second == std::string_view::npos
+                                  ? std::string_view::npos
+                                  : line.rfind(' ', second - 1);
+    if (first == 0 || first == std::string_view::npos)
+        return why = "expected a name, a width and a height", false;
+    if (!wholeNumber(line.substr(first + 1, second - first - 1), width) ||
+        !wholeNumber(line.substr(second + 1), height) || width <= 0 || height <= 0)
+        return why = "the width and the height must be whole numbers above 0", false;
+    name = std::string(line.substr(0, first));
+    return true;
+}
+
+std::string pictureSizeLine(const std::string& name, int width, int height) {
+    return name + ' ' + std::to_string(width) + ' ' + std::to_string(height);
+}
+
+Resources::Resources(std::string root)
+    : root_(std::move(root)), places_(readPictureIndex(root_ + "/res")) {
+    const std::string list = root_ + "/res/" + kPictureSizesFile;
+    std::ifstream in(list);
+    std::string line, name, why;
+    for (int number = 1; std::getline(in, line); ++number) {
+        Size size;
+        if (parsePictureSizeLine(line, name, size.width, size.height, why))
+            sizes_[name] = size;
+        else if (!why.empty())
+            logLine("resources",
+                    list + ":" + std::to_string(number) + ": " + why + "; the line is skipped");
+    }
+}
+
+// A scene names a couple of thousand pictures: a plain read of the 24 bytes is
+// a fraction of a buffered stream's cost, which starts by reading 8 KiB.
+bool readPngSize(const std::string& path, int& w, int& h) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     unsigned char b[24];
@@ -45,12 +86,27 @@ bool pngSize(const std::string& path, int& w, int& h) {
     return w > 0 && h > 0;
 }
 
+namespace {
 bool safeName(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos)
         return false;
     return name.find('\\') == std::string_view::npos;
 }
 } // namespace
+
+bool Resources::folderHolds(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash);
+    auto [it, added] = folders_.try_emplace(folder);
+    if (added) {
+        if (DIR* dir = ::opendir((root_ + "/res/" + folder).c_str())) {
+            while (const dirent* e = ::readdir(dir))
+                if (e->d_type != DT_DIR) it->second.emplace(e->d_name);
+            ::closedir(dir);
+        }
+    }
+    return it->second.count(name.substr(slash + 1) + ".png") > 0;
+}
 
 Sprite Resources::sprite(std::string_view name) {
     const std::string key(name);
@@ -59,11 +115,24 @@ Sprite Resources::sprite(std::string_view name) {
     int w = 0, h = 0;
     const std::string path = root_ + "/res/" + key + ".png";
     const auto place = places_.find(key);
-    if (place != places_.end()) {
-        w = place->second.canvasWidth;
-        h = place->second.canvasHeight;
+    const auto size = sizes_.find(key);
+    bool found = false;
+    if (safeName(name)) {
+        const bool listed = (place != places_.end() || size != sizes_.end()) && folderHolds(key);
+        if (place != places_.end()) {
+            // The file holds only the part: the header would give the part's size.
+            found = listed || readPngSize(path, w, h);
+            w = place->second.canvasWidth;
+            h = place->second.canvasHeight;
+        } else if (listed) {
+            found = true;
+            w = size->second.width;
+            h = size->second.height;
+        } else {
+            found = readPngSize(path, w, h);
+        }
     }
-    if (!safeName(name) || (place == places_.end() && !pngSize(path, w, h))) {
+    if (!found) {
         missingLogged_[key] = true;
         logLine("resources", "no sprite \"" + key + "\" (" + path + ")");
         return Sprite();

@@ -4,14 +4,26 @@
 // A sprite named "back/12" is the file <root>/res/back/12.png; a sound named
 // "music" is <root>/res/music.wav. Names are interned: asking twice gives the
 // same asset. Its size is its canvas: the build's picture index gives it for a
-// picture cut to the part that shows (picture_index.h), else it is read from
-// the file header without decoding it (pixels are decoded lazily by the
-// renderer, into a bounded cache). A missing resource yields an empty sprite
-// and one log line per name.
+// picture cut to the part that shows (picture_index.h), else the build's list
+// of sizes, else it is read from the file header without decoding it (pixels
+// are decoded lazily by the renderer, into a bounded cache). A missing resource
+// yields an empty sprite and one log line per name.
+//
+// The list of sizes, res/sizes.txt, names every packaged picture with the size
+// of its file, one "name width height" a line. The build writes it after the
+// pictures and again whenever one of them is drawn again, so a scene of a
+// couple of thousand pictures opens none of them to learn their sizes.
+// - A size or a place is only taken from a list when the picture's folder holds
+//   its file (each folder is read once); a picture missing from the folder or
+//   from the lists is looked for on its own, so a missing one is still
+//   reported and a new one still found.
+// - A line that does not read is skipped with a log line naming the file and
+//   the line.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/picture_index.h"
 
@@ -58,11 +70,29 @@ class Resources {
     std::string dataPath(std::string_view relative) const;
 
   private:
+    struct Size {
+        int width = 0, height = 0;
+    };
+    // Whether the picture's folder holds its file, by the folder's one reading.
+    bool folderHolds(const std::string& name);
+
     std::string root_;
     std::unordered_map<std::string, PicturePlace> places_;
+    std::unordered_map<std::string, Size> sizes_;
+    std::unordered_map<std::string, std::unordered_set<std::string>> folders_; // file names
     std::unordered_map<std::string, std::unique_ptr<SpriteAsset>> sprites_;
     std::unordered_map<std::string, bool> missingLogged_;
 };
+
+// Width and height from a PNG file's header, without decoding the pixels.
+bool readPngSize(const std::string& path, int& width, int& height);
+
+// One line of the list of sizes: false for a comment, an empty line or a bad
+// one (why is set for a bad one). A name may hold spaces: the numbers are last.
+bool parsePictureSizeLine(std::string_view line, std::string& name, int& width, int& height,
+                          std::string& why);
+std::string pictureSizeLine(const std::string& name, int width, int height);
+inline constexpr const char* kPictureSizesFile = "sizes.txt"; // in res/
 
 // The folder holding res/ and data/: the override if given (or $DRESSUP_ROOT),
 // else next to the executable, else <exe>/../share/dressup.

@@ -4,6 +4,7 @@
 //   dressup_art pictures ART RECIPE RES STAMP [DEPFILE]
 //   dressup_art stickers ART LIST FONT RES STAMP [DEPFILE]
 //   dressup_art sounds RES STAMP
+//   dressup_art sizes RES
 //   dressup_art sheets ART RES OUT
 //
 // Every command exits non-zero with a message on bad input and writes its
@@ -12,6 +13,7 @@
 #include "contact_sheets.h"
 #include "picture_group.h"
 #include "platform/log.h"
+#include "size_list.h"
 #include "sound_synth.h"
 #include "sticker_render.h"
 
@@ -26,7 +28,8 @@ namespace {
 
 int usage() {
     logLine("art", "usage: dressup_art pictures ART RECIPE RES STAMP [DEPFILE] | stickers ART "
-                   "LIST FONT RES STAMP [DEPFILE] | sounds RES STAMP | sheets ART RES OUT");
+                   "LIST FONT RES STAMP [DEPFILE] | sounds RES STAMP | sizes RES | sheets ART "
+                   "RES OUT");
     return 2;
 }
 
@@ -66,6 +69,15 @@ int main(int argc, char** argv) {
     if (cmd == "sounds" && a.size() == 3) {
         const bool ok = writeSounds(a[1], error);
         return finish(ok, a[2], "", sources, error, "sounds: music and click");
+    }
+    if (cmd == "sizes" && a.size() == 2) {
+        int listed = 0;
+        if (!writeSizeList(a[1], listed, error)) {
+            logLine("art", error);
+            return 1;
+        }
+        logLine("art", "sizes: " + std::to_string(listed) + " pictures listed");
+        return 0;
     }
     if (cmd == "sheets" && a.size() == 4) {
         int sheets = 0;
