@@ -72,7 +72,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     Resources resources(root);
 
     const std::string prefsPath = options.prefs.empty() ? defaultPreferencePath() : options.prefs;
-    std::unique_ptr<PreferenceStore> store = openPreferenceFile(prefsPath);
+    std::unique_ptr<PreferenceStore> store;
 
     AdRunMode adMode;
     const bool adModeKnown = parseAdRunMode(options.ads, adMode);
@@ -87,18 +87,19 @@ int runGame(const char* argv0, const GameOptions& options) {
     std::unique_ptr<AudioDevice> audio;
 
     Services services;
-    services.prefs = store.get();
     services.resources = &resources;
     services.random = &random;
     services.ads = &ads;
     World world(registry, services);
 
-    // The first scene needs neither the window nor the sound device: it loads on a
-    // thread of its own while they open, and wakes once they are there. Loading
-    // runs no handler and makes no SDL call.
+    // The first scene needs neither the progress file, the window nor the sound
+    // device: it loads on a thread of its own while they open, and wakes once
+    // they are there. Loading runs no handler and makes no SDL call. The thread
+    // starts before anything else opens, which would hold up its start.
     SceneLoadOptions sceneOptions{resources.dataPath("scenes"), {checkLockOverlayCodes}};
     std::string sceneError;
     std::jthread loading([&] { sceneError = loadSceneFile(world, sceneOptions, options.scene); });
+    store = openPreferenceFile(prefsPath);
 
     HostOptions hostOptions;
     hostOptions.headless = options.headless;
@@ -128,6 +129,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     audio = openAudioDevice(!options.headless && !options.mute);
 
     loading.join();
+    services.prefs = store.get();
     services.audio = audio.get();
     services.display = host.get();
     world.setServices(services);
