@@ -13,22 +13,36 @@ namespace dressup {
 namespace {
 World* gCurrent = nullptr;
 
-std::uint64_t key(ObjectRef r) { return (std::uint64_t(r.index) << 32) | r.generation; }
-std::uint64_t key(std::uint32_t i, std::uint32_t g) { return (std::uint64_t(i) << 32) | g; }
+std::uint64_t key(ObjectRef r) {
+    return (std::uint64_t(r.index) << 32) | r.generation;
+}
+std::uint64_t key(std::uint32_t i, std::uint32_t g) {
+    return (std::uint64_t(i) << 32) | g;
+}
 } // namespace
 
-Object& Component::object() const { return *world_->get(object_); }
+Object& Component::object() const {
+    return *world_->get(object_);
+}
 
-void Component::setEnabled(bool enabled) { world_->setComponentEnabled(*this, enabled); }
+void Component::setEnabled(bool enabled) {
+    world_->setComponentEnabled(*this, enabled);
+}
 
 bool Component::isActiveAndEnabled() const {
     const Object* o = world_->get(object_);
     return enabled_ && o && o->activeInHierarchy();
 }
 
-World* World::current() { return gCurrent; }
-World::CurrentScope::CurrentScope(World& world) : previous_(gCurrent) { gCurrent = &world; }
-World::CurrentScope::~CurrentScope() { gCurrent = previous_; }
+World* World::current() {
+    return gCurrent;
+}
+World::CurrentScope::CurrentScope(World& world) : previous_(gCurrent) {
+    gCurrent = &world;
+}
+World::CurrentScope::~CurrentScope() {
+    gCurrent = previous_;
+}
 
 World::World(const TypeRegistry& registry, Services services)
     : registry_(registry), services_(services) {
@@ -212,8 +226,10 @@ void World::refreshActive(Object& o, bool parentActive, bool notify) {
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
     if (notify) {
-        if (now) activateComponents(o);
-        else deactivateComponents(o);
+        if (now)
+            activateComponents(o);
+        else
+            deactivateComponents(o);
     }
     const std::vector<ObjectRef> kids = o.children_;
     for (ObjectRef k : kids)
@@ -234,12 +250,16 @@ void World::setActive(ObjectRef ref, bool active) {
 void World::setParent(ObjectRef child, ObjectRef parent) {
     Object* c = get(child);
     if (!c) return;
-    if (Object* old = get(c->parent_)) std::erase(old->children_, child);
-    else std::erase(roots_, child);
+    if (Object* old = get(c->parent_))
+        std::erase(old->children_, child);
+    else
+        std::erase(roots_, child);
     Object* p = get(parent);
     c->parent_ = p ? parent : ObjectRef{};
-    if (p) p->children_.push_back(child);
-    else roots_.push_back(child);
+    if (p)
+        p->children_.push_back(child);
+    else
+        roots_.push_back(child);
     ++hierarchyVersion_;
     refreshActive(*c, p ? p->activeInHierarchy_ : true, true);
 }
@@ -255,20 +275,23 @@ void World::destroyNow(ObjectRef ref) {
     Object* o = get(ref);
     if (!o) return;
     const std::vector<ObjectRef> kids = o->children_;
-    for (ObjectRef k : kids) destroyNow(k);
+    for (ObjectRef k : kids)
+        destroyNow(k);
     deactivateComponents(*o);
     for (Component* c : o->components_)
         if (c->created_) c->onDestroy();
     for (Component* c : o->components_) {
         ComponentSlot& slot = components_[c->index_];
-        auto& list = byType_[c->type_];
-        std::erase(list, c->index_);
+        if (!clearing_) std::erase(byType_[c->type_], c->index_);
         ++slot.generation;
         freeComponents_.push_back(c->index_);
         slot.component.reset();
     }
-    if (Object* p = get(o->parent_)) std::erase(p->children_, ref);
-    else std::erase(roots_, ref);
+    if (Object* p = get(o->parent_)) {
+        if (!clearing_) std::erase(p->children_, ref);
+    } else if (!clearing_) {
+        std::erase(roots_, ref);
+    }
     ObjectSlot& slot = objects_[ref.index];
     ++slot.generation;
     slot.object.reset();
@@ -278,7 +301,7 @@ void World::destroyNow(ObjectRef ref) {
 
 namespace {
 class TreeRemap : public Remap {
-public:
+  public:
     TreeRemap(const std::unordered_map<std::uint64_t, ObjectRef>& objects,
               const std::unordered_map<std::uint64_t, std::uint64_t>& components)
         : objects_(objects), components_(components) {}
@@ -293,7 +316,7 @@ public:
         generation = std::uint32_t(it->second);
     }
 
-private:
+  private:
     const std::unordered_map<std::uint64_t, ObjectRef>& objects_;
     const std::unordered_map<std::uint64_t, std::uint64_t>& components_;
 };
@@ -325,7 +348,8 @@ ObjectRef World::copyTree(ObjectRef original, ObjectRef parent,
         pairs.emplace_back(copy, c);
     }
     const std::vector<ObjectRef> kids = get(original)->children_;
-    for (ObjectRef k : kids) copyTree(k, ref, objectMap, pairs, componentMap);
+    for (ObjectRef k : kids)
+        copyTree(k, ref, objectMap, pairs, componentMap);
     return ref;
 }
 
@@ -339,7 +363,8 @@ ObjectRef World::instantiate(ObjectRef original) {
     TreeRemap remap(objectMap, componentMap);
     for (auto& [copy, src] : pairs) {
         const TypeInfo* info = registry_.find(src->type_);
-        for (const FieldInfo& f : info->fields) f.copy(*copy, *src, remap);
+        for (const FieldInfo& f : info->fields)
+            f.copy(*copy, *src, remap);
     }
     Object& o = *get(root);
     o.localPosition = position;
@@ -351,7 +376,8 @@ ObjectRef World::instantiate(ObjectRef original) {
         Object* cur = get(stack.back());
         stack.pop_back();
         cur->activeInHierarchy_ = false;
-        for (ObjectRef k : cur->children_) stack.push_back(k);
+        for (ObjectRef k : cur->children_)
+            stack.push_back(k);
     }
     refreshActive(o, true, true);
     return root;
@@ -424,7 +450,8 @@ std::vector<ObjectRef> World::allObjects() const {
               [](const Object* a, const Object* b) { return a->serial_ < b->serial_; });
     std::vector<ObjectRef> out;
     out.reserve(list.size());
-    for (const Object* o : list) out.push_back(o->ref_);
+    for (const Object* o : list)
+        out.push_back(o->ref_);
     return out;
 }
 
@@ -491,7 +518,9 @@ std::string World::call(Component& c, std::string_view operation, const std::str
     return "";
 }
 
-void World::setTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+void World::setTimeScale(float scale) {
+    time_.timeScale = scale < 0 ? 0 : scale;
+}
 
 void World::schedule(const Component& c, std::string operation, float gameSeconds) {
     scheduled_.push_back(
@@ -508,9 +537,8 @@ void World::runScheduled() {
     for (;;) {
         auto due = scheduled_.end();
         for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it)
-            if (it->due <= time_.gameTime &&
-                (due == scheduled_.end() || it->due < due->due ||
-                 (it->due == due->due && it->serial < due->serial)))
+            if (it->due <= time_.gameTime && (due == scheduled_.end() || it->due < due->due ||
+                                              (it->due == due->due && it->serial < due->serial)))
                 due = it;
         if (due == scheduled_.end()) return;
         const Scheduled s = *due;
@@ -557,7 +585,8 @@ void World::step(float realDelta, const PointerState& pointer) {
         if (Component* c = get(r); c && c->live_) c->onUpdate();
     runPhysics();
     runScheduled();
-    for (auto& hook : frameHooks_) hook();
+    for (auto& hook : frameHooks_)
+        hook();
     applyQueued();
 }
 
@@ -565,7 +594,8 @@ void World::applyQueued() {
     while (!destroyQueue_.empty()) {
         std::vector<ObjectRef> queue;
         queue.swap(destroyQueue_);
-        for (ObjectRef r : queue) destroyNow(r);
+        for (ObjectRef r : queue)
+            destroyNow(r);
     }
     if (scenePending_) {
         scenePending_ = false;
@@ -585,7 +615,20 @@ void World::clear() {
     for (ObjectRef r : roots) {
         if (Object* o = get(r); o && o->activeInHierarchy_) setActive(r, false);
     }
-    for (ObjectRef r : roots) destroyNow(r);
+    clearing_ = true;
+    for (ObjectRef r : roots)
+        destroyNow(r);
+    clearing_ = false;
+    // Whatever a handler made while the world went stays listed.
+    for (auto& [type, list] : byType_)
+        std::erase_if(list, [&, t = type](std::uint32_t i) {
+            const Component* c = components_[i].component.get();
+            return !c || c->type_ != t;
+        });
+    std::erase_if(roots_, [&](ObjectRef r) { return !get(r); });
+    for (const ObjectSlot& slot : objects_)
+        if (Object* o = slot.object.get())
+            std::erase_if(o->children_, [&](ObjectRef r) { return !get(r); });
     destroyQueue_.clear();
     startQueue_.clear();
     scheduled_.clear();

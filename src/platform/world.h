@@ -42,7 +42,7 @@ struct TypeInfo;
 class World;
 
 class Object {
-public:
+  public:
     const std::string& name() const { return name_; }
     ObjectRef ref() const { return ref_; }
     bool activeSelf() const { return activeSelf_; }
@@ -67,7 +67,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     friend class World;
     std::string name_;
     ObjectRef ref_;
@@ -82,10 +82,10 @@ private:
 };
 
 struct Time {
-    double realTime = 0;    // seconds since the world started
-    double gameTime = 0;    // scaled by timeScale
-    float realDelta = 0;    // of the current frame
-    float gameDelta = 0;    // realDelta * timeScale
+    double realTime = 0; // seconds since the world started
+    double gameTime = 0; // scaled by timeScale
+    float realDelta = 0; // of the current frame
+    float gameDelta = 0; // realDelta * timeScale
     float timeScale = 1;
     std::uint64_t frame = 0;
 };
@@ -93,9 +93,9 @@ struct Time {
 // Pointer state of the current frame, in logical screen pixels.
 struct PointerState {
     Vec2 position;
-    bool down = false;       // held this frame
-    bool pressed = false;    // went down this frame
-    bool released = false;   // went up this frame
+    bool down = false;     // held this frame
+    bool pressed = false;  // went down this frame
+    bool released = false; // went up this frame
 };
 
 struct Services {
@@ -111,7 +111,7 @@ struct Services {
 using SceneSource = std::function<std::string(World&, const std::string& name)>;
 
 class World {
-public:
+  public:
     World(const TypeRegistry& registry, Services services);
     ~World();
     World(const World&) = delete;
@@ -120,10 +120,11 @@ public:
     // The world that the static store accessors reach; set by whoever runs one.
     static World* current();
     class CurrentScope {
-    public:
+      public:
         explicit CurrentScope(World& world);
         ~CurrentScope();
-    private:
+
+      private:
         World* previous_;
     };
 
@@ -235,7 +236,7 @@ public:
     void collectActive(std::vector<ObjectRef>& out) const; // preorder, active only
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
-private:
+  private:
     struct ObjectSlot {
         std::uint32_t generation = 1;
         std::unique_ptr<Object> object;
@@ -280,6 +281,9 @@ private:
     std::vector<Scheduled> scheduled_;
     std::uint64_t serial_ = 0;
     std::uint64_t hierarchyVersion_ = 0;
+    // While the whole world goes, the look-up lists are pruned once at the end
+    // instead of once for every object and component.
+    bool clearing_ = false;
     // findObject's last answer and the hierarchy it was found in.
     struct Found {
         std::uint64_t version = ~std::uint64_t(0);
