@@ -18,7 +18,40 @@ namespace dressup {
 namespace {
 
 // Seconds of sound in a WAV file, or a negative number when it cannot be read.
+// Its chunk headers tell it; the samples (megabytes of music) are only read
+// when the headers do not make sense, by SDL itself.
 double wavSeconds(const std::string& path) {
+    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+        const auto le32 = [](const Uint8* b) {
+            return Uint32(b[0]) | Uint32(b[1]) << 8 | Uint32(b[2]) << 16 | Uint32(b[3]) << 24;
+        };
+        Uint8 head[12];
+        int channels = 0, rate = 0, bits = 0;
+        double seconds = -1;
+        if (SDL_RWread(rw, head, 1, 12) == 12 && !std::memcmp(head, "RIFF", 4) &&
+            !std::memcmp(head + 8, "WAVE", 4)) {
+            Uint8 chunk[8];
+            while (seconds < 0 && SDL_RWread(rw, chunk, 1, 8) == 8) {
+                const Uint32 size = le32(chunk + 4);
+                if (!std::memcmp(chunk, "fmt ", 4) && size >= 16) {
+                    Uint8 fmt[16];
+                    if (SDL_RWread(rw, fmt, 1, 16) != 16) break;
+                    channels = fmt[2] | fmt[3] << 8;
+                    rate = int(le32(fmt + 4));
+                    bits = fmt[14] | fmt[15] << 8;
+                    if (SDL_RWseek(rw, Sint64(size - 16 + size % 2), RW_SEEK_CUR) < 0) break;
+                } else if (!std::memcmp(chunk, "data", 4)) {
+                    if (channels > 0 && rate > 0 && bits > 0 && bits % 8 == 0)
+                        seconds = double(size) / (channels * bits / 8) / rate;
+                    break;
+                } else if (SDL_RWseek(rw, Sint64(size) + size % 2, RW_SEEK_CUR) < 0) {
+                    break;
+                }
+            }
+        }
+        SDL_RWclose(rw);
+        if (seconds >= 0) return seconds;
+    }
     SDL_AudioSpec wav;
     Uint8* samples = nullptr;
     Uint32 bytes = 0;

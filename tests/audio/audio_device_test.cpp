@@ -45,13 +45,14 @@ void put16(std::ofstream& out, std::uint16_t v) {
     out.write(b, 2);
 }
 
-// A mono 16-bit sine tone of the given length, as a WAV file.
-AudioClip writeSine(const fs::path& path, double seconds) {
+// A mono 16-bit sine tone of the given length, as a WAV file; with a note, an
+// odd-sized chunk of text between the format and the samples, as editors write.
+AudioClip writeSine(const fs::path& path, double seconds, bool note = false) {
     constexpr std::uint32_t rate = 22050;
     const auto frames = std::uint32_t(seconds * rate);
     std::ofstream out(path, std::ios::binary);
     out.write("RIFF", 4);
-    put32(out, 36 + frames * 2);
+    put32(out, 36 + frames * 2 + (note ? 14 : 0));
     out.write("WAVEfmt ", 8);
     put32(out, 16);
     put16(out, 1); // PCM
@@ -60,6 +61,11 @@ AudioClip writeSine(const fs::path& path, double seconds) {
     put32(out, rate * 2);
     put16(out, 2);
     put16(out, 16);
+    if (note) {
+        out.write("LIST", 4);
+        put32(out, 5);
+        out.write("note\0\0", 6); // five bytes and the pad byte
+    }
     out.write("data", 4);
     put32(out, frames * 2);
     for (std::uint32_t i = 0; i < frames; ++i)
@@ -130,6 +136,16 @@ TEST_F(SilentAudio, AOneShotVoiceEndsAfterItsLength) {
     device->advance(0.3);
     EXPECT_TRUE(device->isPlaying(voice));
     device->advance(0.3);
+    EXPECT_FALSE(device->isPlaying(voice));
+}
+
+TEST_F(SilentAudio, ALengthIsFoundPastOtherChunks) {
+    const AudioClip noted = writeSine(folder.path() / "noted.wav", 0.5, true);
+    const std::int32_t voice = device->play(noted, false, 1);
+    ASSERT_GE(voice, 0);
+    device->advance(0.45);
+    EXPECT_TRUE(device->isPlaying(voice));
+    device->advance(0.1);
     EXPECT_FALSE(device->isPlaying(voice));
 }
 
