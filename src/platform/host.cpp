@@ -130,8 +130,13 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
         logLine("render", std::string("PNG support: ") + IMG_GetError());
     const int decoders = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
     host->renderer_ = std::make_unique<Renderer>(host->sdl_, 96u << 20, decoders);
-    // The offscreen screen keeps its pixels between frames.
-    host->renderer_->setKeepsFrame(host->surface_ != nullptr);
+    if (host->window_ && SDL_RenderTargetSupported(host->sdl_)) {
+        host->frame_ = SDL_CreateTexture(host->sdl_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
+        if (host->frame_) SDL_SetTextureBlendMode(host->frame_, SDL_BLENDMODE_NONE);
+    }
+    // The offscreen screen and the window's frame keep their pixels between frames.
+    host->renderer_->setKeepsFrame(host->surface_ || host->frame_);
     return host;
 }
 
@@ -141,6 +146,7 @@ Host::~Host() {
     if (shotSdl_) SDL_DestroyRenderer(shotSdl_);
     if (shotSurface_) SDL_FreeSurface(shotSurface_);
     renderer_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -209,6 +215,11 @@ bool Host::pollEvents(PointerState& pointer) {
         case SDL_MOUSEMOTION:
             pointer_.position = {float(e.motion.x), float(e.motion.y)};
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The frame's pixels are gone (a lost graphics device).
+            renderer_->forgetFrame();
+            break;
         default:
             break;
         }
@@ -218,7 +229,16 @@ bool Host::pollEvents(PointerState& pointer) {
 }
 
 void Host::present() {
-    if (world_) renderer_->draw(*world_);
+    if (world_) {
+        if (frame_) SDL_SetRenderTarget(sdl_, frame_);
+        renderer_->draw(*world_);
+        if (frame_) {
+            SDL_SetRenderTarget(sdl_, nullptr);
+            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+            SDL_RenderClear(sdl_);
+            SDL_RenderCopy(sdl_, frame_, nullptr, nullptr);
+        }
+    }
     SDL_RenderPresent(sdl_);
 }
 

@@ -17,8 +17,8 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
@@ -30,8 +30,8 @@ namespace dressup {
 struct HostOptions {
     bool headless = false;
     std::string title = "dressup";
-    std::string iconPath;     // PNG; optional
-    std::string picturesDir;  // override of the captures folder
+    std::string iconPath;        // PNG; optional
+    std::string picturesDir;     // override of the captures folder
     std::string windowStateFile; // where the window's size and position are kept
 };
 
@@ -39,7 +39,7 @@ struct HostOptions {
 std::string defaultWindowStatePath();
 
 class Host : public Display {
-public:
+  public:
     // Returns nullptr and sets error when SDL cannot start.
     static std::unique_ptr<Host> create(const HostOptions& options, std::string& error);
     ~Host() override;
@@ -70,7 +70,7 @@ public:
     std::string picturesFolder() const override;
     void prefetch(const Sprite& sprite, int width, int height) override;
 
-private:
+  private:
     Host() = default;
     bool drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::string& path,
                        std::string& error);
@@ -82,6 +82,10 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     SDL_Surface* surface_ = nullptr; // headless target
+    // In a window the screen is drawn into this picture, which keeps its pixels
+    // between frames, and the picture is shown in the window: a frame draws only
+    // what changed.
+    SDL_Texture* frame_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     // Shots and captures in windowed mode draw here, at exactly 720 x 1280.
     SDL_Surface* shotSurface_ = nullptr;

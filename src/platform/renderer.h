@@ -76,6 +76,8 @@ class Renderer {
     // The target keeps its pixels from one frame to the next, so a frame may
     // draw only what changed.
     void setKeepsFrame(bool keeps) { keepsFrame_ = keeps; }
+    // The target lost its pixels: the next frame draws everything.
+    void forgetFrame() { lastComplete_ = false; }
     // Pixels the last frame drew again (the whole screen when it drew all).
     long long lastDrawnPixels() const { return lastDrawnPixels_; }
 
