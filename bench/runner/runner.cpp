@@ -297,7 +297,10 @@ int main(int argc, char** argv) {
     // 1. Start to first frame.
     std::vector<Starter> headless{
         {"floor-headless", {paths.floor(), "--headless"}, headlessEnv},
-        {"game-headless", with(game, {"--headless", "--frames", "60"}), headlessEnv},
+        // Frames that change nothing take microseconds headless: enough of them
+        // that the pictures decoding on threads finish and the first complete
+        // frame is seen.
+        {"game-headless", with(game, {"--headless", "--frames", "20000"}), headlessEnv},
     };
     startRuns(headless, paths, runs);
     const double floorHeadless = median(headless[0].seconds) * 1e3;
