@@ -1,4 +1,6 @@
 // dressup: a paper-doll dress-up game.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +86,10 @@ bool parse(int argc, char** argv, dressup::GameOptions& o, int& exitCode) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Decoded pictures are large and come and go on several threads: given back
+    // to the system as soon as they are freed, they leave no holes in the heap,
+    // so memory follows what is shown and cached, not what once was.
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
     dressup::GameOptions options;
     int exitCode = 0;
     if (!parse(argc, argv, options, exitCode)) return exitCode;
