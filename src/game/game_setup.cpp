@@ -16,9 +16,9 @@
 #include "platform/resources.h"
 #include "platform/scene_loader.h"
 #include "platform/simulated_ads.h"
+#include "platform/world.h"
 #include "unlock/adsmanager.h"
 #include "unlock/overlay_check.h"
-#include "platform/world.h"
 
 namespace dressup {
 
@@ -62,8 +62,7 @@ void tellStoreStatus(World& world, const StoreStatus& status) {
     const std::string message = storeMessage(status, world.prefs().getString("Trans", "kr"));
     if (message.empty()) return;
     logLine("store", "telling the player: " + message);
-    if (Adsmanager* manager = world.findComponent<Adsmanager>())
-        manager->Custompanelopen(message);
+    if (Adsmanager* manager = world.findComponent<Adsmanager>()) manager->Custompanelopen(message);
 }
 } // namespace
 
@@ -99,13 +98,16 @@ int runGame(const char* argv0, const GameOptions& options) {
     SceneLoadOptions sceneOptions{resources.dataPath("scenes"), {checkLockOverlayCodes}};
     std::string sceneError;
     std::jthread loading([&] { sceneError = loadSceneFile(world, sceneOptions, options.scene); });
-    store = openPreferenceFile(prefsPath);
+    // The progress file and the fonts the texts need open beside the window too;
+    // the window takes the title of the stored language once the file is open.
+    std::jthread opening([&] { store = openPreferenceFile(prefsPath); });
+    std::jthread fonts([] { findGameFonts(); });
 
     HostOptions hostOptions;
     hostOptions.headless = options.headless;
     hostOptions.picturesDir = options.pictures;
     hostOptions.iconPath = root + "/res/icon.png";
-    hostOptions.title = titleFor(store->getString("Trans", "kr"), "옷입히기");
+    hostOptions.title = "옷입히기";
     // The player's own progress keeps its window in the state folder; a progress
     // file given with --prefs (another player, a test) keeps its own beside it.
     if (!options.headless)
@@ -128,6 +130,9 @@ int runGame(const char* argv0, const GameOptions& options) {
     // Headless runs and --mute keep the sound state without a device.
     audio = openAudioDevice(!options.headless && !options.mute);
 
+    opening.join();
+    std::string title = titleFor(store->getString("Trans", "kr"), hostOptions.title);
+    if (title != hostOptions.title) host->setTitle(title);
     loading.join();
     services.prefs = store.get();
     services.audio = audio.get();
@@ -154,7 +159,6 @@ int runGame(const char* argv0, const GameOptions& options) {
     run.script = options.script;
     run.headlessFrames = options.frames;
     run.benchLog = options.benchLog;
-    std::string title = hostOptions.title;
     if (!options.headless)
         run.beforeFrame = [&] {
             const std::string next = titleFor(world.prefs().getString("Trans", "kr"), title);
@@ -164,7 +168,8 @@ int runGame(const char* argv0, const GameOptions& options) {
     run.adOutcome = [&ads](const std::string& text) -> std::string {
         AdOutcome outcome;
         if (!parseAdOutcome(text, outcome))
-            return "unknown outcome \"" + text + "\" (complete, skip, unknown, fail-load, fail-show)";
+            return "unknown outcome \"" + text +
+                   "\" (complete, skip, unknown, fail-load, fail-show)";
         ads.setNextOutcome(outcome);
         return "";
     };

@@ -19,7 +19,8 @@
 
 namespace dressup {
 
-std::string findFont(const std::string& pattern) {
+namespace {
+std::string matchFont(const std::string& pattern) {
     std::string path;
     if (!FcInit()) return path;
     // Fontconfig holds its configuration until FcFini, and the leak checker of the
@@ -40,6 +41,23 @@ std::string findFont(const std::string& pattern) {
     FcPatternDestroy(pat);
     return path;
 }
+} // namespace
+
+std::string findFont(const std::string& pattern) {
+    // One look-up at a time; each pattern's answer is kept, so a look-up made
+    // early on another thread serves the renderer when it starts.
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::string> found;
+    std::lock_guard guard(lock);
+    const auto it = found.find(pattern);
+    if (it != found.end()) return it->second;
+    return found[pattern] = matchFont(pattern);
+}
+
+void findGameFonts() {
+    findFont(kGameFont);
+    findFont(kGameBoldFont);
+}
 
 Renderer::Renderer(SDL_Renderer* sdl, std::size_t cacheBytes, int decoders)
     : sdl_(sdl), budget_(cacheBytes) {
@@ -49,8 +67,8 @@ Renderer::Renderer(SDL_Renderer* sdl, std::size_t cacheBytes, int decoders)
         workers_.emplace_back([this](std::stop_token stop) { decodeLoop(stop); });
     if (!TTF_WasInit() && TTF_Init() != 0)
         logLine("render", std::string("TTF_Init: ") + TTF_GetError());
-    fontPath_ = findFont("NanumGothic");
-    boldFontPath_ = findFont("NanumGothic:bold");
+    fontPath_ = findFont(kGameFont);
+    boldFontPath_ = findFont(kGameBoldFont);
     if (fontPath_.empty()) logLine("render", "no Hangul font found (install fonts-nanum)");
     if (boldFontPath_.empty()) boldFontPath_ = fontPath_;
 }

@@ -192,6 +192,12 @@ class Renderer {
 };
 
 // The path of a font file for a fontconfig pattern ("NanumGothic:bold"), or "".
+// Safe on any thread; each pattern is looked up once.
 std::string findFont(const std::string& pattern);
+// The fonts the renderer draws texts with, looked up ahead (a start-up thread
+// does it while the window opens).
+inline constexpr const char* kGameFont = "NanumGothic";
+inline constexpr const char* kGameBoldFont = "NanumGothic:bold";
+void findGameFonts();
 
 } // namespace dressup
