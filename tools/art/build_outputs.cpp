@@ -1,5 +1,6 @@
 #include "build_outputs.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -39,6 +40,24 @@ bool writeStampAndDepfile(const std::string& stamp, const std::string& depfile,
         error = stamp + ": cannot be written";
         return false;
     }
+    return true;
+}
+
+bool writeSortedList(const std::string& path, const std::string& header,
+                     std::vector<std::string> lines, std::string& error) {
+    std::sort(lines.begin(), lines.end());
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp);
+        out << "# " << header << '\n';
+        for (const std::string& line : lines)
+            out << line << '\n';
+        if (!out.flush()) return error = tmp + ": cannot be written", false;
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) return error = path + ": " + ec.message(), false;
     return true;
 }
 

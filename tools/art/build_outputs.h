@@ -4,6 +4,7 @@
 // re-runs the group exactly when one of them changes.
 #include <set>
 #include <string>
+#include <vector>
 
 namespace dressup::art {
 
@@ -11,5 +12,10 @@ namespace dressup::art {
 // naming `stamp` as depending on `sources`.
 bool writeStampAndDepfile(const std::string& stamp, const std::string& depfile,
                           const std::set<std::string>& sources, std::string& error);
+
+// Writes a list the game reads (`# header`, then the lines in order), through a
+// temporary name, so a reader sees the old list or the new one.
+bool writeSortedList(const std::string& path, const std::string& header,
+                     std::vector<std::string> lines, std::string& error);
 
 } // namespace dressup::art

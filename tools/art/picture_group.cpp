@@ -1,12 +1,11 @@
 #include "picture_group.h"
 
+#include "build_outputs.h"
 #include "parallel.h"
 #include "recipe.h"
 #include "svg_render.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 #include "platform/picture_index.h"
@@ -14,8 +13,8 @@
 namespace dressup::art {
 
 namespace {
-// The group's picture index, written aside and renamed; a group that cuts
-// nothing has none (an old one would place its pictures wrongly).
+// The group's picture index; a group that cuts nothing has none (an old one would place its
+// pictures wrongly).
 bool writeIndex(const std::string& resDir, const std::string& group, std::vector<std::string> lines,
                 std::string& error) {
     std::erase(lines, std::string());
@@ -25,19 +24,8 @@ bool writeIndex(const std::string& resDir, const std::string& group, std::vector
         std::filesystem::remove(path, ec);
         return true;
     }
-    std::filesystem::create_directories(resDir + "/index", ec);
-    std::sort(lines.begin(), lines.end());
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp);
-        out << "# name canvas-width canvas-height x y width height\n";
-        for (const std::string& line : lines)
-            out << line << '\n';
-        if (!out.flush()) return error = path + ": cannot be written", false;
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) return error = path + ": " + ec.message(), false;
-    return true;
+    return writeSortedList(path, "name canvas-width canvas-height x y width height",
+                           std::move(lines), error);
 }
 } // namespace
 

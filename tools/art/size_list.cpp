@@ -1,8 +1,8 @@
 #include "size_list.h"
 
-#include <algorithm>
+#include "build_outputs.h"
+
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "platform/log.h"
@@ -29,20 +29,9 @@ bool writeSizeList(const std::string& resDir, int& listed, std::string& error) {
         lines.push_back(pictureSizeLine(name, width, height));
     }
     if (ec) return error = resDir + ": " + ec.message(), false;
-    std::sort(lines.begin(), lines.end());
-    const std::string path = resDir + "/" + kPictureSizesFile;
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp);
-        out << "# name width height\n";
-        for (const std::string& line : lines)
-            out << line << '\n';
-        if (!out.flush()) return error = tmp + ": cannot be written", false;
-    }
-    fs::rename(tmp, path, ec);
-    if (ec) return error = path + ": " + ec.message(), false;
     listed = int(lines.size());
-    return true;
+    return writeSortedList(resDir + "/" + kPictureSizesFile, "name width height", std::move(lines),
+                           error);
 }
 
 } // namespace dressup::art
