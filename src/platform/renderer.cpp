@@ -646,6 +646,13 @@ void Renderer::run(const DrawOp& op) {
 }
 
 void Renderer::drawListed(bool everything) {
+    if (!keepsFrame_) { // nothing to compare with: the target starts anew each frame
+        for (const DrawOp& op : ops_)
+            run(op);
+        lastDrawnPixels_ = (long long)kScreenWidth * kScreenHeight;
+        lastComplete_ = false;
+        return;
+    }
     // Each step is known with the one drawn before it, so a step that moves in
     // the order counts as changed too.
     std::vector<std::uint64_t> keys(ops_.size());
@@ -658,7 +665,7 @@ void Renderer::drawListed(bool everything) {
         bounds[i] = boundsOf(ops_[i].dst, ops_[i].whole);
     }
     std::vector<SDL_Rect> damage;
-    bool redrawAll = everything || !keepsFrame_ || !lastComplete_;
+    bool redrawAll = everything || !lastComplete_;
     if (!redrawAll) {
         std::unordered_map<std::uint64_t, int> last, now;
         for (std::uint64_t k : lastKeys_)
