@@ -520,6 +520,19 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
         ops_.push_back({nullptr, 0, SDL_FRect{0, 0, float(kScreenWidth), float(kScreenHeight)},
                         false, false, 250, 240, 245, 255});
     }
+    // The frame waits for the pictures of world sprites (a chosen item shows at
+    // once): every missing one is queued first, so that they decode side by side
+    // (the three layers of the first frame, of a random outfit).
+    if (!workers_.empty())
+        for (std::size_t i = first; i < order.size(); ++i) {
+            const Object* o = world.get(order[i]);
+            const auto* sr = o->ui ? nullptr : o->get<SpriteRenderer>();
+            if (!sr || !sr->enabled() || sr->sprite.empty() || sr->color.a <= 0) continue;
+            if (!skipped.empty() && isSkipped(order[i])) continue;
+            prefetch(*sr->sprite.asset(),
+                     std::max(1, int(std::lround(sr->sprite.width() * sr->scale))),
+                     std::max(1, int(std::lround(sr->sprite.height() * sr->scale))));
+        }
     for (std::size_t i = first; i < order.size(); ++i) {
         const ObjectRef r = order[i];
         if (!skipped.empty() && isSkipped(r)) continue;
