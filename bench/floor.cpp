@@ -61,11 +61,13 @@ int main(int argc, char** argv) {
         SDL_GetDisplayUsableBounds(0, &usable);
         const float scale =
             std::min(1.0f, std::min(usable.w / float(kWidth), (usable.h - 40) / float(kHeight)));
-        window = SDL_CreateWindow("dressup_floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  int(kWidth * scale), int(kHeight * scale),
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window =
+            SDL_CreateWindow("dressup_floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             int(kWidth * scale), int(kHeight * scale),
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (renderer) SDL_RenderSetLogicalSize(renderer, kWidth, kHeight);
+        if (renderer) SDL_ShowWindow(window);
     }
     if (!renderer) return std::fprintf(stderr, "dressup_floor: %s\n", SDL_GetError()), 1;
 

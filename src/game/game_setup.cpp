@@ -91,17 +91,27 @@ int runGame(const char* argv0, const GameOptions& options) {
     services.ads = &ads;
     World world(registry, services);
 
+    // Video starts before any thread does (Host::startVideo tells why).
+    std::string error;
+    if (!options.headless && !Host::startVideo(error)) {
+        std::fprintf(stderr, "dressup: %s\n", error.c_str());
+        return 1;
+    }
     // The first scene needs neither the progress file, the window nor the sound
     // device: it loads on a thread of its own while they open, and wakes once
     // they are there. Loading runs no handler and makes no SDL call. The thread
-    // starts before anything else opens, which would hold up its start.
+    // starts before the rest opens, which would hold up its start.
     SceneLoadOptions sceneOptions{resources.dataPath("scenes"), {checkLockOverlayCodes}};
     std::string sceneError;
     std::jthread loading([&] { sceneError = loadSceneFile(world, sceneOptions, options.scene); });
-    // The progress file and the fonts the texts need open beside the window too;
-    // the window takes the title of the stored language once the file is open.
+    // The progress file, the fonts the texts need and the sound library open
+    // beside the window too; the window takes the title of the stored language
+    // once the file is open.
     std::jthread opening([&] { store = openPreferenceFile(prefsPath); });
     std::jthread fonts([] { findGameFonts(); });
+    const bool sound = !options.headless && !options.mute;
+    std::jthread soundLibrary;
+    if (sound) soundLibrary = std::jthread(loadSoundLibrary);
 
     HostOptions hostOptions;
     hostOptions.headless = options.headless;
@@ -115,7 +125,6 @@ int runGame(const char* argv0, const GameOptions& options) {
             options.prefs.empty()
                 ? defaultWindowStatePath()
                 : prefsPath.substr(0, prefsPath.find_last_of('/') + 1) + "window.txt";
-    std::string error;
     host = Host::create(hostOptions, error);
     if (!host) {
         std::fprintf(stderr, "dressup: %s\n", error.c_str());
@@ -128,7 +137,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     }
 
     // Headless runs and --mute keep the sound state without a device.
-    audio = openAudioDevice(!options.headless && !options.mute);
+    audio = openAudioDevice(sound);
 
     opening.join();
     std::string title = titleFor(store->getString("Trans", "kr"), hostOptions.title);

@@ -13,7 +13,7 @@
 namespace dressup {
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     // Returns a voice id, or -1 when the clip cannot be played at all.
     virtual std::int32_t play(const AudioClip& clip, bool loop, float volume) = 0;
@@ -26,5 +26,10 @@ public:
 
 // SDL_mixer when a device opens, else a silent device that keeps state.
 std::unique_ptr<AudioDevice> openAudioDevice(bool allowSound);
+
+// Opens the sound library ahead of the device (on a thread of the caller's
+// choosing), so that openAudioDevice does not wait for it. Safe to call from
+// any thread, any number of times.
+void loadSoundLibrary();
 
 } // namespace dressup

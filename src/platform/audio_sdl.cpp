@@ -2,7 +2,6 @@
 // keeps the same voice state when no device opens (or only SDL's dummy driver,
 // which plays into nothing at its own pace).
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +11,7 @@
 
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "platform/mixer_library.h"
 
 namespace dressup {
 
@@ -107,6 +107,8 @@ class MixerAudio final : public AudioDevice {
   public:
     // The device, or null with the reason.
     static std::unique_ptr<MixerAudio> open(std::string& why) {
+        const MixerLibrary* mix = mixerLibrary(why);
+        if (!mix) return nullptr;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             why = SDL_GetError();
             return nullptr;
@@ -117,20 +119,20 @@ class MixerAudio final : public AudioDevice {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
         }
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            why = Mix_GetError();
+        if (mix->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            why = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
         }
         logLine("audio", std::string("sound through the ") + driver + " driver");
-        return std::unique_ptr<MixerAudio>(new MixerAudio());
+        return std::unique_ptr<MixerAudio>(new MixerAudio(*mix));
     }
 
     ~MixerAudio() override {
-        Mix_HaltChannel(-1);
+        mix_.haltChannel(-1);
         for (auto& [path, chunk] : chunks_)
-            if (chunk) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
+            if (chunk) mix_.freeChunk(chunk);
+        mix_.closeAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -138,31 +140,31 @@ class MixerAudio final : public AudioDevice {
         Mix_Chunk* chunk = load(clip);
         if (!chunk) return -1;
         const int loops = loop ? -1 : 0;
-        int channel = Mix_PlayChannel(-1, chunk, loops);
+        int channel = mix_.playChannelTimed(-1, chunk, loops, -1);
         if (channel < 0 && owners_.size() < kMaxChannels) {
             owners_.resize(owners_.size() * 2, -1);
-            Mix_AllocateChannels(int(owners_.size()));
-            channel = Mix_PlayChannel(-1, chunk, loops);
+            mix_.allocateChannels(int(owners_.size()));
+            channel = mix_.playChannelTimed(-1, chunk, loops, -1);
         }
         if (channel < 0 || std::size_t(channel) >= owners_.size()) {
-            logLine("audio", "no free channel for " + clip.name + ": " + Mix_GetError());
+            logLine("audio", "no free channel for " + clip.name + ": " + SDL_GetError());
             return -1;
         }
-        Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        mix_.volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
         owners_[channel] = next_;
         return next_++;
     }
 
     void stop(std::int32_t voice) override {
         if (const int channel = channelOf(voice); channel >= 0) {
-            Mix_HaltChannel(channel);
+            mix_.haltChannel(channel);
             owners_[channel] = -1;
         }
     }
 
     bool isPlaying(std::int32_t voice) const override {
         const int channel = channelOf(voice);
-        return channel >= 0 && Mix_Playing(channel) != 0;
+        return channel >= 0 && mix_.playing(channel) != 0;
     }
 
     void advance(double) override {}
@@ -171,7 +173,9 @@ class MixerAudio final : public AudioDevice {
   private:
     static constexpr std::size_t kMaxChannels = 256;
 
-    MixerAudio() : owners_(16, -1) { Mix_AllocateChannels(int(owners_.size())); }
+    explicit MixerAudio(const MixerLibrary& mix) : mix_(mix), owners_(16, -1) {
+        mix_.allocateChannels(int(owners_.size()));
+    }
 
     // A channel that finished is reused by a later voice, which then owns it, so
     // a voice id never speaks for another voice's sound.
@@ -185,13 +189,14 @@ class MixerAudio final : public AudioDevice {
         if (clip.path.empty()) return nullptr;
         auto [it, added] = chunks_.try_emplace(clip.path, nullptr);
         if (added) {
-            it->second = Mix_LoadWAV(clip.path.c_str());
+            it->second = mix_.loadWavRw(SDL_RWFromFile(clip.path.c_str(), "rb"), 1);
             if (!it->second)
-                logLine("audio", "cannot load the sound " + clip.path + ": " + Mix_GetError());
+                logLine("audio", "cannot load the sound " + clip.path + ": " + SDL_GetError());
         }
         return it->second;
     }
 
+    const MixerLibrary& mix_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::vector<std::int32_t> owners_; // the voice playing on each channel, or -1
     std::int32_t next_ = 0;
@@ -206,6 +211,11 @@ std::unique_ptr<AudioDevice> openAudioDevice(bool allowSound) {
         logLine("audio", "no sound device (" + why + "); sounds are silent");
     }
     return std::make_unique<SilentAudio>();
+}
+
+void loadSoundLibrary() {
+    std::string why;
+    mixerLibrary(why);
 }
 
 } // namespace dressup

@@ -87,6 +87,15 @@ std::string defaultWindowStatePath() {
         .string();
 }
 
+bool Host::startVideo(std::string& error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == (SDL_INIT_VIDEO | SDL_INIT_EVENTS))
+        return true;
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return error = std::string("cannot open a window: ") + SDL_GetError(), false;
+    return true;
+}
+
 std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& error) {
     std::unique_ptr<Host> host(new Host());
     host->options_ = options;
@@ -97,9 +106,7 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
         if (!host->sdl_)
             return error = std::string("offscreen renderer: ") + SDL_GetError(), nullptr;
     } else {
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-            return error = std::string("cannot open a window: ") + SDL_GetError(), nullptr;
+        if (!startVideo(error)) return nullptr;
         // A portrait window that fits the desktop, unless one was remembered.
         WindowState s = readWindowState(options.windowStateFile);
         if (s.w != 0 && !placeable(s)) s = WindowState{};
@@ -111,8 +118,11 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
             s.w = int(kScreenWidth * scale);
             s.h = int(kScreenHeight * scale);
         }
-        host->window_ = SDL_CreateWindow(options.title.c_str(), s.x, s.y, s.w, s.h,
-                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        // Hidden until its renderer is there: an accelerated renderer may put a
+        // new window in the place of the first, which should never be seen.
+        host->window_ =
+            SDL_CreateWindow(options.title.c_str(), s.x, s.y, s.w, s.h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (!host->window_) return error = std::string("window: ") + SDL_GetError(), nullptr;
         SDL_SetWindowMinimumSize(host->window_, kScreenWidth / 4, kScreenHeight / 4);
         if (!options.iconPath.empty())
@@ -137,6 +147,7 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
     }
     // The offscreen screen and the window's frame keep their pixels between frames.
     host->renderer_->setKeepsFrame(host->surface_ || host->frame_);
+    if (host->window_) SDL_ShowWindow(host->window_);
     return host;
 }
 

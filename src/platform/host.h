@@ -40,6 +40,12 @@ std::string defaultWindowStatePath();
 
 class Host : public Display {
   public:
+    // Starts SDL's video for a window, ahead of create() and before the program
+    // starts threads of its own: without a session bus, SDL's desktop services
+    // fork a helper (dbus-launch) as video starts, and a fork beside threads that
+    // allocate can leave the child, and the game waiting for it, stuck for good.
+    // create() takes over what this started; calling it again does nothing more.
+    static bool startVideo(std::string& error);
     // Returns nullptr and sets error when SDL cannot start.
     static std::unique_ptr<Host> create(const HostOptions& options, std::string& error);
     ~Host() override;
