@@ -657,7 +657,8 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
     if (scene.is_discarded()) {
         // Parse again with exceptions only to learn where the error is.
         try {
-            (void)json::parse(buffer.str());
+            const json again = json::parse(buffer.str());
+            (void)again;
         } catch (const json::parse_error& e) {
             return file + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
         } catch (const json::exception& e) { // a number too large for a double, for one

@@ -64,7 +64,7 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
         }
         std::string_view rest = line;
         const std::string_view word = nextWord(rest);
-        ScriptCommand c{K::Frames};
+        ScriptCommand c;
         c.line = lineNo;
         std::string why;
         bool ok = true;

@@ -25,7 +25,7 @@ namespace dressup {
 
 struct ScriptCommand {
     enum class Kind { Frames, Wait, Tap, Down, Move, Up, Click, Call, Ad, Shot, State, Key };
-    Kind kind;
+    Kind kind = Kind::Frames;
     int line = 0;
     std::int64_t frames = 0;
     double seconds = 0;

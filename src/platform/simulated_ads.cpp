@@ -174,7 +174,10 @@ void SimulatedAdService::show(const std::string& placement, Ref<Component> liste
     if (show_) return fail(placement, listener, AdError::NotReady, "another show is running");
     if (!loaded_.erase(placement))
         return fail(placement, listener, AdError::NotReady, "placement not loaded");
-    show_ = Show{placement, listener, takeOutcome(nextShow_)};
+    show_ = Show{};
+    show_->placement = placement;
+    show_->listener = listener;
+    show_->outcome = takeOutcome(nextShow_);
     if (world_) buildOverlay();
     report(listener, [placement](AdListener& l) { l.onShowStart(placement); });
 }

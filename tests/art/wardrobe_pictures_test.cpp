@@ -67,8 +67,9 @@ TEST_P(CategoryPictures, EveryItemAndItsButtonExistAtTheirSizes) {
         ASSERT_EQ(button.height, 128) << "thumb/" << itemName(c, k);
     }
     // Nothing beyond the last item: the lists hold exactly the wardrobe.
-    if (std::string(c.prefix) != "body" || c.first + c.count == 777)
+    if (std::string(c.prefix) != "body" || c.first + c.count == 777) {
         EXPECT_FALSE(std::filesystem::exists(resPath(itemName(c, c.count) + ".png")));
+    }
 }
 
 TEST_P(CategoryPictures, NoTwoItemsLookAlike) {

@@ -85,8 +85,11 @@ TEST_F(NavigationTest, BackHairPanelCallsNoLockRoutine) {
     call("Menu", "Cospanelopen", 4);
     EXPECT_EQ(switchedOn("cospanel", 1, 21), std::vector<int>{4});
     EXPECT_EQ(sprite("OverallsButton1"), "thumb/hairback/1");
-    for (const CategoryInfo& c : categories())
-        if (c.lockable()) EXPECT_TRUE(activeSelf(lockName(c.category, 1))) << c.name;
+    for (const CategoryInfo& c : categories()) {
+        if (c.lockable()) {
+            EXPECT_TRUE(activeSelf(lockName(c.category, 1))) << c.name;
+        }
+    }
 }
 
 TEST_F(NavigationTest, PageChangesAndTheCharacterTabRefreshNothing) {
