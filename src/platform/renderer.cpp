@@ -639,6 +639,30 @@ void addDamage(std::vector<SDL_Rect>& rects, SDL_Rect r) {
     }
     rects.push_back(r);
 }
+
+// Merges the two rectangles whose union adds the least area, until at most
+// `most` are left: many small changes (a page of button pictures arriving)
+// are drawn again as a few regions rather than as the whole screen.
+void limitDamage(std::vector<SDL_Rect>& rects, std::size_t most) {
+    const auto area = [](const SDL_Rect& r) { return (long long)r.w * r.h; };
+    while (rects.size() > most) {
+        std::size_t a = 0, b = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                SDL_Rect u;
+                SDL_UnionRect(&rects[i], &rects[j], &u);
+                const long long added = area(u) - area(rects[i]) - area(rects[j]);
+                if (best < 0 || added < best) best = added, a = i, b = j;
+            }
+        const SDL_Rect first = rects[a], second = rects[b];
+        rects.erase(rects.begin() + std::ptrdiff_t(b));
+        rects.erase(rects.begin() + std::ptrdiff_t(a));
+        SDL_Rect u;
+        SDL_UnionRect(&first, &second, &u);
+        addDamage(rects, u); // the union may now meet others
+    }
+}
 } // namespace
 
 void Renderer::run(const DrawOp& op) {
@@ -695,11 +719,12 @@ void Renderer::drawListed(bool everything) {
                 --it->second;
             else
                 addDamage(damage, lastBounds_[i]);
+        limitDamage(damage, 8);
         long long area = 0;
         for (const SDL_Rect& r : damage)
             area += (long long)r.w * r.h;
         // Past half the screen, one pass over everything costs less than the clipped ones.
-        redrawAll = damage.size() > 8 || area * 2 > (long long)kScreenWidth * kScreenHeight;
+        redrawAll = area * 2 > (long long)kScreenWidth * kScreenHeight;
     }
     if (redrawAll) {
         for (const DrawOp& op : ops_)

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <functional>
 
+#include "../support/test_world.h"
 #include "fight_fixture.h"
+#include "platform/components.h"
 #include "platform/renderer.h"
 #include "platform/world.h"
 
@@ -102,6 +104,34 @@ TEST_F(IncrementalDraw, EveryStepOfPlayMatchesTheWholeFrame) {
     step("music off", [&] { tapObject("Musicswitch"); });
     step("close", [&] { tapObject("Setclose"); });
     step("close all menus", [&] { call("Menubasic", "Menuallclose"); });
+}
+
+// Sixteen small cells far apart change at once: they are drawn again as a few
+// regions, not as the whole screen, and the pixels are still those of a whole frame.
+TEST(IncrementalDrawOfManyChanges, SmallChangesStayRegions) {
+    ASSERT_EQ(SDL_WasInit(0) | SDL_Init(0), 0u) << SDL_GetError();
+    TestWorld tw;
+    ASSERT_EQ(tw.load(R"({"objects": [
+        {"name": "Back", "rect": [0, 0, 720, 1280], "components": [
+          {"type": "Image", "color": [0.9, 0.9, 0.8, 1]}]},
+        {"repeat": {"var": "i", "from": 0, "to": 15, "let": {"c": "i%4", "r": "i/4"}},
+         "object": {"name": "Cell{i}", "rect": ["{c*180+40}", "{r*300+60}", 40, 40],
+                    "components": [{"type": "Image", "color": [0.2, 0.4, 0.6, 1]}]}}
+    ]})"),
+              "");
+    Screen kept;
+    kept.renderer->setKeepsFrame(true);
+    kept.renderer->draw(*tw.world);
+    for (int i = 0; i < 16; ++i)
+        tw.component<Image>("Cell" + std::to_string(i))->color = {0.8f, 0.2f, 0.3f, 1};
+    tw.frames(1);
+    kept.renderer->draw(*tw.world);
+    EXPECT_GT(kept.renderer->lastDrawnPixels(), 16 * 40 * 40 - 1);
+    EXPECT_LT(kept.renderer->lastDrawnPixels(), kScreenWidth * kScreenHeight / 2);
+    Screen whole;
+    whole.renderer->draw(*tw.world);
+    int x = -1, y = -1;
+    EXPECT_EQ(kept.differing(whole, x, y), 0) << "first at " << x << ", " << y;
 }
 
 } // namespace
