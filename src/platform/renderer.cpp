@@ -623,6 +623,27 @@ std::uint64_t hashOf(const Renderer::DrawOp& op) {
                       op.a | std::uint64_t(op.whole) << 32 | std::uint64_t(op.blend) << 33);
 }
 
+// Which entries (those >= 0) make up a longest strictly increasing run of the
+// sequence, picked out of it in order.
+std::vector<bool> longestIncreasing(const std::vector<long>& v) {
+    std::vector<std::size_t> tails; // per length: the entry ending the smallest run so far
+    std::vector<long> before(v.size(), -1);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] < 0) continue;
+        const auto at = std::lower_bound(tails.begin(), tails.end(), v[i],
+                                         [&](std::size_t t, long x) { return v[t] < x; });
+        if (at != tails.begin()) before[i] = long(*(at - 1));
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<bool> in(v.size(), false);
+    for (long i = tails.empty() ? -1 : long(tails.back()); i >= 0; i = before[std::size_t(i)])
+        in[std::size_t(i)] = true;
+    return in;
+}
+
 // Adds a rectangle to a set of disjoint ones, merging it with every one it meets.
 void addDamage(std::vector<SDL_Rect>& rects, SDL_Rect r) {
     if (r.w <= 0 || r.h <= 0) return;
@@ -690,35 +711,39 @@ void Renderer::drawListed(bool everything) {
         lastComplete_ = false;
         return;
     }
-    // Each step is known with the one drawn before it, so a step that moves in
-    // the order counts as changed too.
     std::vector<std::uint64_t> keys(ops_.size());
     std::vector<SDL_Rect> bounds(ops_.size());
-    std::uint64_t before = 0;
     for (std::size_t i = 0; i < ops_.size(); ++i) {
-        const std::uint64_t h = hashOf(ops_[i]);
-        keys[i] = mix(h, before);
-        before = h;
+        keys[i] = hashOf(ops_[i]);
         bounds[i] = boundsOf(ops_[i].dst, ops_[i].whole);
     }
     std::vector<SDL_Rect> damage;
     bool redrawAll = everything || !lastComplete_;
     if (!redrawAll) {
-        std::unordered_map<std::uint64_t, int> last, now;
-        for (std::uint64_t k : lastKeys_)
-            ++last[k];
-        for (std::uint64_t k : keys)
-            ++now[k];
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (auto it = last.find(keys[i]); it != last.end() && it->second > 0)
-                --it->second;
-            else
-                addDamage(damage, bounds[i]);
+        // Each step is matched with the same step of the last frame, in order of
+        // appearance. Where no step is added, gone or moved, every pixel is made
+        // of the same steps in the same order as before: only those places are
+        // drawn again. A step keeps its place when it stays in order with the
+        // most others (a new sticker does not move the panels drawn after it).
+        std::unordered_map<std::uint64_t, std::vector<long>> last;
         for (std::size_t i = 0; i < lastKeys_.size(); ++i)
-            if (auto it = now.find(lastKeys_[i]); it != now.end() && it->second > 0)
-                --it->second;
-            else
-                addDamage(damage, lastBounds_[i]);
+            last[lastKeys_[i]].push_back(long(i));
+        std::unordered_map<std::uint64_t, std::size_t> used;
+        std::vector<long> wasAt(keys.size(), -1);
+        std::vector<bool> stays(lastKeys_.size(), false);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (const auto it = last.find(keys[i]); it != last.end()) {
+                std::size_t& n = used[keys[i]];
+                if (n < it->second.size()) {
+                    wasAt[i] = it->second[n++];
+                    stays[std::size_t(wasAt[i])] = true;
+                }
+            }
+        const std::vector<bool> inOrder = longestIncreasing(wasAt);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (!inOrder[i]) addDamage(damage, bounds[i]); // new, or moved in the order
+        for (std::size_t i = 0; i < lastKeys_.size(); ++i)
+            if (!stays[i]) addDamage(damage, lastBounds_[i]); // gone
         limitDamage(damage, 8);
         long long area = 0;
         for (const SDL_Rect& r : damage)

@@ -175,7 +175,7 @@ class Renderer {
     std::uint64_t nextTextureId_ = 1;
     std::vector<SDL_Texture*> retired_;
     std::vector<DrawOp> ops_;             // the frame being listed
-    std::vector<std::uint64_t> lastKeys_; // the last frame drawn: each step with the one before
+    std::vector<std::uint64_t> lastKeys_; // the last frame drawn, step by step
     std::vector<SDL_Rect> lastBounds_;
     bool keepsFrame_ = false;
     bool lastComplete_ = false; // the last frame was drawn whole and can be compared with

@@ -54,15 +54,17 @@ class IncrementalDraw : public FightTest {
     void step(const std::string& what, const std::function<void()>& play, int frames = 2) {
         SCOPED_TRACE(what);
         play();
+        long long drawn = 0;
         for (int i = 0; i < frames; ++i) {
             tw->frames(1);
             kept.renderer->draw(*tw->world);
+            drawn += kept.renderer->lastDrawnPixels();
         }
         Screen whole;
         whole.renderer->draw(*tw->world);
         int x = -1, y = -1;
         EXPECT_EQ(kept.differing(whole, x, y), 0) << "first at " << x << ", " << y;
-        drawnAgain.push_back(kept.renderer->lastDrawnPixels());
+        drawnAgain.push_back(drawn);
     }
 
     Screen kept;
@@ -90,6 +92,8 @@ TEST_F(IncrementalDraw, EveryStepOfPlayMatchesTheWholeFrame) {
     step("stickers", [&] { tapObject("Backtab3"); });
     step("place a sticker", [&] { tapObject("StickerButton1"); });
     step("place another", [&] { tapObject("StickerButton2"); });
+    // The new sticker and its button, not the panels drawn after it.
+    EXPECT_LT(drawnAgain.back(), kScreenWidth * kScreenHeight / 8);
     const Vec2 at =
         tw->world->worldToScreen(tw->world->worldPosition(tw->find("Sticker template")));
     step("pick it up: the trash can shows", [&] { tw->down(at.x, at.y); });
