@@ -448,14 +448,24 @@ void Renderer::fill(const Rect& rect, const Color& color, float shade) {
                 retire(t);
             fills_.clear();
         }
-        SDL_Texture* t = nullptr;
-        if (SDL_Surface* s =
-                SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, SDL_PIXELFORMAT_RGB888)) {
-            SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
-            t = makeTexture(s);
-            SDL_FreeSurface(s);
+        // Filled where it lies: a picture of the whole screen made through a
+        // surface first cost two allocations and a copy on the frame it shows.
+        SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGB888,
+                                           SDL_TEXTUREACCESS_STREAMING, dst.w, dst.h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+            const Uint32 value = Uint32(r) << 16 | Uint32(g) << 8 | b;
+            for (int y = 0; y < dst.h; ++y)
+                std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch),
+                            dst.w, value);
+            SDL_UnlockTexture(t);
+            textureIds_[t] = nextTextureId_++;
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        } else if (t) {
+            SDL_DestroyTexture(t);
+            t = nullptr;
         }
-        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         it = fills_.emplace(key, t).first;
     }
     if (!it->second) return;
