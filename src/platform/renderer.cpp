@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -358,8 +359,7 @@ TTF_Font* Renderer::font(int size, bool bold) {
     return f;
 }
 
-void Renderer::drawText(const Text& text, const Rect& rect, std::uint64_t key) {
-    if (text.text.empty() || rect.w <= 0) return;
+Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std::uint64_t key) {
     const auto to8 = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
     const std::uint32_t color = to8(text.color.r) << 24 | to8(text.color.g) << 16 |
                                 to8(text.color.b) << 8 | to8(text.color.a);
@@ -367,6 +367,7 @@ void Renderer::drawText(const Text& text, const Rect& rect, std::uint64_t key) {
     c.frame = frame_;
     if (!c.texture || c.text != text.text || c.size != text.fontSize || c.color != color ||
         c.width != int(rect.w) || c.align != text.align || c.bold != text.bold) {
+        ++lastRenderedTexts_;
         retire(c.texture);
         c.texture = nullptr;
         c.text = text.text;
@@ -376,19 +377,28 @@ void Renderer::drawText(const Text& text, const Rect& rect, std::uint64_t key) {
         c.align = text.align;
         c.bold = text.bold;
         TTF_Font* f = font(text.fontSize, text.bold);
-        if (!f) return;
+        if (!f) return c;
         TTF_SetFontWrappedAlign(f, text.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
                                    : text.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
                                                            : TTF_WRAPPED_ALIGN_CENTER);
         const SDL_Color fg{Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8), 255};
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.text.c_str(), fg, Uint32(rect.w));
-        if (!s) return;
+        if (!s) return c;
         c.texture = makeTexture(s);
         c.w = s->w;
         c.h = s->h;
         SDL_FreeSurface(s);
     }
+    return c;
+}
+
+void Renderer::drawText(const Text& text, const Rect& rect, std::uint64_t key) {
+    if (text.text.empty() || rect.w <= 0) return;
+    const int before = lastRenderedTexts_;
+    const CachedText& c = textFor(text, rect, key);
+    if (lastRenderedTexts_ != before) hiddenTextsReady_ = false; // labels change together
     if (!c.texture) return;
+    const std::uint32_t color = c.color;
     float x = rect.x + (rect.w - c.w) / 2;
     if (text.align == "left")
         x = rect.x;
@@ -500,8 +510,37 @@ void Renderer::drawPicture(const Component& c, const SpriteAsset& asset, const S
     blit(old->second, at, it->second.w, it->second.h, r, g, b, a);
 }
 
+void Renderer::prepareHiddenTexts(const World& world, double seconds) {
+    if (hiddenTextsReady_ && hierarchySeen_ == world.hierarchyVersion()) return;
+    const auto start = std::chrono::steady_clock::now();
+    bool ready = true;
+    world.forEachComponent<Text>([&](const Text& text) {
+        const Object* o = world.get(text.objectRef());
+        if (!ready || !o || !o->ui || o->isTemplate() || text.text.empty()) return;
+        const Rect rect = world.screenRect(o->ref());
+        if (rect.w <= 0) return;
+        // Opening a font for a new size costs as much as many texts: it has a
+        // frame of its own.
+        const int size = std::clamp(int(text.fontSize), 6, 200);
+        if (!fonts_.count(size * 2 + (text.bold ? 1 : 0))) {
+            font(size, text.bold);
+            ready = false;
+            return;
+        }
+        const auto self = text.self<Component>();
+        const int before = lastRenderedTexts_;
+        textFor(text, rect, (std::uint64_t(self.index) << 32) | self.generation);
+        if (lastRenderedTexts_ != before &&
+            std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds))
+            ready = false; // the rest in a later frame
+    });
+    hiddenTextsReady_ = ready;
+    hierarchySeen_ = world.hierarchyVersion();
+}
+
 void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, bool complete) {
     ++frame_;
+    lastRenderedTexts_ = 0;
     if (complete)
         finishPending();
     else
@@ -588,6 +627,9 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
     for (SDL_Texture* t : retired_)
         SDL_DestroyTexture(t);
     retired_.clear();
+    const int drawnTexts = lastRenderedTexts_;
+    if (lastDrawnPixels_ == 0 && !complete) prepareHiddenTexts(world, 0.001);
+    lastRenderedTexts_ = drawnTexts;
     // Texts and remembered pictures not drawn for a while belong to hidden or
     // destroyed widgets.
     if (frame_ % 600 == 0) {

@@ -10,7 +10,9 @@
 //   image or sprite keeps showing its previous picture meanwhile, so no frame
 //   waits for a decode; a complete draw (shots, captures) waits instead.
 // - Text is rendered with a Hangul font found through fontconfig and kept per
-//   widget until its text, size, colour or rect changes.
+//   widget until its text, size, colour or rect changes. A frame that draws
+//   nothing again spends about a millisecond rendering the texts of hidden
+//   widgets, so that a panel opening for the first time finds its labels ready.
 // - A frame is first listed as drawing steps, then drawn. When the target keeps
 //   its pixels between frames (the offscreen screen of a headless run), only the
 //   places where the list differs from the last frame's are drawn again, clipped;
@@ -80,6 +82,8 @@ class Renderer {
     void forgetFrame() { lastComplete_ = false; }
     // Pixels the last frame drew again (the whole screen when it drew all).
     long long lastDrawnPixels() const { return lastDrawnPixels_; }
+    // Texts the last frame rendered for the widgets it drew.
+    int lastRenderedTexts() const { return lastRenderedTexts_; }
 
     // One step of a frame: a texture copied (tinted) or a rectangle filled.
     struct DrawOp {
@@ -156,6 +160,10 @@ class Renderer {
     bool coversScreen(const World& world, ObjectRef r) const;
     TTF_Font* font(int size, bool bold);
     void drawText(const class Text& text, const Rect& rect, std::uint64_t key);
+    // The widget's rendered text, rendered again when it changed.
+    CachedText& textFor(const class Text& text, const Rect& rect, std::uint64_t key);
+    // Renders the texts of hidden widgets for about `seconds`.
+    void prepareHiddenTexts(const World& world, double seconds);
     void trim();
 
     SDL_Renderer* sdl_;
@@ -167,6 +175,9 @@ class Renderer {
     std::unordered_map<const SpriteAsset*, std::uint32_t> ids_;
     std::unordered_map<int, TTF_Font*> fonts_;
     std::unordered_map<std::uint64_t, CachedText> texts_;
+    int lastRenderedTexts_ = 0;
+    bool hiddenTextsReady_ = false;   // every hidden widget's text was up to date
+    std::uint64_t hierarchySeen_ = 0; // the world's hierarchy when that was found
     std::uint64_t frame_ = 0;
     std::string fontPath_, boldFontPath_;
     std::unordered_map<std::uint64_t, Shown> shown_;        // per image: the picture last drawn

@@ -184,6 +184,14 @@ class World {
     }
     Component* findComponent(std::type_index type) const;
     Component* findComponent(std::string_view typeName) const;
+    // Every component of the type, on shown and hidden objects alike.
+    template <class T, class F> void forEachComponent(F&& f) const {
+        const auto it = byType_.find(std::type_index(typeid(T)));
+        if (it == byType_.end()) return;
+        for (std::uint32_t index : it->second)
+            if (const Component* c = components_[index].component.get())
+                f(static_cast<const T&>(*c));
+    }
     void setComponentEnabled(Component& c, bool enabled);
     // A disabled collider's contacts are forgotten without ending them.
     void forgetContacts(const Component& collider);

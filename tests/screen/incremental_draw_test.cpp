@@ -110,6 +110,26 @@ TEST_F(IncrementalDraw, EveryStepOfPlayMatchesTheWholeFrame) {
     step("close all menus", [&] { call("Menubasic", "Menuallclose"); });
 }
 
+// Still frames render the labels of hidden panels, so the dressing screen's
+// first frame finds its labels ready instead of rendering them all at once.
+TEST_F(IncrementalDraw, HiddenLabelsAreReadyWhenTheirPanelOpens) {
+    Screen fresh;
+    fresh.renderer->setKeepsFrame(true);
+    fresh.renderer->draw(*tw->world);
+    for (int i = 0; i < 400; ++i) {
+        tw->frames(1);
+        kept.renderer->draw(*tw->world);
+    }
+    tapObject("Titlepanel1Dress");
+    tw->frames(1);
+    kept.renderer->draw(*tw->world);
+    fresh.renderer->draw(*tw->world);
+    EXPECT_GT(fresh.renderer->lastRenderedTexts(), 20) << "the dressing screen's labels";
+    EXPECT_LE(kept.renderer->lastRenderedTexts(), 2);
+    int x = -1, y = -1;
+    EXPECT_EQ(kept.differing(fresh, x, y), 0) << "first at " << x << ", " << y;
+}
+
 // Sixteen small cells far apart change at once: they are drawn again as a few
 // regions, not as the whole screen, and the pixels are still those of a whole frame.
 TEST(IncrementalDrawOfManyChanges, SmallChangesStayRegions) {

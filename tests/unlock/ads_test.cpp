@@ -138,7 +138,7 @@ TEST(Banner, ShowsAtTheTopCentreOnceInitialised) {
 }
 
 TEST(Banner, AFailedInitialisationRequestsNoBannerAndOnlySetsTheText) {
-    UnlockWorld w({.failInit = true});
+    UnlockWorld w({.failInit = true, .every = {}});
     ASSERT_EQ(w.start(), "");
     w.run(2);
     EXPECT_EQ(w.ads.bannerRequests(), 0);

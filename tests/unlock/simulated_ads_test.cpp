@@ -181,7 +181,7 @@ TEST_F(Service, TheBannerAndAPlayingAdvertisementOutliveASceneChange) {
 }
 
 struct FailingInit : Service {
-    FailingInit() : Service({.failInit = true}) {}
+    FailingInit() : Service({.failInit = true, .every = {}}) {}
 };
 
 TEST_F(FailingInit, TheInitialisationFailsAndLoadsFollow) {
