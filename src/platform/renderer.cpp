@@ -348,9 +348,15 @@ void Renderer::forgetTexts() {
     texts_.clear();
 }
 
+namespace {
+int fontKey(int size, bool bold) {
+    return std::clamp(size, 6, 200) * 2 + (bold ? 1 : 0);
+}
+} // namespace
+
 TTF_Font* Renderer::font(int size, bool bold) {
     size = std::clamp(size, 6, 200);
-    const int key = size * 2 + (bold ? 1 : 0);
+    const int key = fontKey(size, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::string& path = bold ? boldFontPath_ : fontPath_;
     TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
@@ -521,9 +527,8 @@ void Renderer::prepareHiddenTexts(const World& world, double seconds) {
         if (rect.w <= 0) return;
         // Opening a font for a new size costs as much as many texts: it has a
         // frame of its own.
-        const int size = std::clamp(int(text.fontSize), 6, 200);
-        if (!fonts_.count(size * 2 + (text.bold ? 1 : 0))) {
-            font(size, text.bold);
+        if (!fonts_.count(fontKey(text.fontSize, text.bold))) {
+            font(text.fontSize, text.bold);
             ready = false;
             return;
         }
@@ -630,8 +635,8 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
     const int drawnTexts = lastRenderedTexts_;
     if (lastDrawnPixels_ == 0 && !complete) prepareHiddenTexts(world, 0.001);
     lastRenderedTexts_ = drawnTexts;
-    // Texts and remembered pictures not drawn for a while belong to hidden or
-    // destroyed widgets.
+    // Texts and remembered pictures neither drawn nor prepared for a while belong
+    // to destroyed widgets (or to hidden ones, prepared again when needed).
     if (frame_ % 600 == 0) {
         if (shown_.size() > 4096) shown_.clear();
         std::erase_if(texts_, [&](auto& kv) {
