@@ -1,5 +1,8 @@
 #include "platform/components.h"
 
+#include <algorithm>
+#include <typeindex>
+
 #include "platform/audio.h"
 #include "platform/field_codecs.h"
 #include "platform/log.h"
@@ -44,6 +47,50 @@ template <> struct FieldCodec<ButtonCall> {
         return true;
     }
     static void remap(ButtonCall& v, const Remap& r) { v.target = r.object(v.target); }
+    static void write(const ButtonCall& v, BakedOut& out) {
+        out.object(v.target);
+        out.text(v.component);
+        out.text(v.operation);
+        out.u8(std::uint8_t(v.arg.index()));
+        if (const auto* n = std::get_if<std::int32_t>(&v.arg)) out.u32(std::uint32_t(*n));
+        if (const auto* s = std::get_if<std::string>(&v.arg)) out.text(*s);
+    }
+    // Checked again as when loading: the operation exists on the target and
+    // takes the argument given.
+    static bool read(ButtonCall& v, BakedIn& in) {
+        std::uint8_t kind;
+        if (!in.object(v.target) || !in.text(v.component) || !in.text(v.operation) || !in.u8(kind))
+            return false;
+        const TypeInfo* type = in.world().registry().find(v.component);
+        const OperationInfo* op = type ? type->operation(v.operation) : nullptr;
+        const Object* target = in.world().get(v.target);
+        if (!op || !target || std::none_of(target->components().begin(),
+                                           target->components().end(), [&](const Component* c) {
+                                               return std::type_index(typeid(*c)) == type->type;
+                                           }))
+            return in.fail("a button call to no operation of its target");
+        switch (kind) {
+        case 0:
+            v.arg = std::monostate{};
+            break;
+        case 1: {
+            std::uint32_t n;
+            if (!in.u32(n)) return false;
+            v.arg = std::int32_t(n);
+            break;
+        }
+        case 2: {
+            std::string s;
+            if (!in.text(s)) return false;
+            v.arg = std::move(s);
+            break;
+        }
+        default:
+            return in.fail("a button call argument of no kind");
+        }
+        if (static_cast<int>(op->arg) != kind) return in.fail("a button call argument of another kind");
+        return true;
+    }
 };
 
 namespace {

@@ -4,8 +4,9 @@
 // Each component type registers once: its name, a factory, its assigned fields
 // (loaded from scene data and copied with instantiate) and its public
 // operations (called by buttons, scheduled calls and scripts). Field values are
-// decoded by FieldCodec<T>; an unknown field, a value of the wrong shape or a
-// reference that names nothing is a load error, never a silent default.
+// decoded by FieldCodec<T> (which also writes and reads them in a baked scene);
+// an unknown field, a value of the wrong shape or a reference that names
+// nothing is a load error, never a silent default.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ public:
     virtual void component(std::uint32_t& index, std::uint32_t& generation) const = 0;
 };
 
+class BakedOut; // baked_values.h
+class BakedIn;
+
 template <class T> struct FieldCodec; // specialised in field_codecs.h
 
 using OperationArg = std::variant<std::monostate, std::int32_t, std::string>;
@@ -55,8 +59,11 @@ enum class ArgKind { None, Int, Text };
 
 struct FieldInfo {
     std::string name;
+    std::string kind; // the value's type, as the compiler names it (baked scenes)
     std::function<bool(Component&, const nlohmann::json&, LoadContext&, std::string& error)> load;
     std::function<void(Component& copy, const Component& original, const Remap&)> copy;
+    std::function<void(const Component&, BakedOut&)> write;
+    std::function<bool(Component&, BakedIn&)> read;
 };
 
 struct OperationInfo {
@@ -100,7 +107,7 @@ public:
 
     template <class F> TypeBuilder& field(std::string name, F T::*member) {
         info_.fields.push_back(FieldInfo{
-            std::move(name),
+            std::move(name), typeid(F).name(),
             [member](Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
                 return FieldCodec<F>::load(static_cast<T&>(c).*member, j, ctx, err);
             },
@@ -108,6 +115,12 @@ public:
                 auto& dst = static_cast<T&>(copy).*member;
                 dst = static_cast<const T&>(original).*member;
                 FieldCodec<F>::remap(dst, remap);
+            },
+            [member](const Component& c, BakedOut& out) {
+                FieldCodec<F>::write(static_cast<const T&>(c).*member, out);
+            },
+            [member](Component& c, BakedIn& in) {
+                return FieldCodec<F>::read(static_cast<T&>(c).*member, in);
             }});
         return *this;
     }

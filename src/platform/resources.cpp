@@ -50,8 +50,11 @@ std::string pictureSizeLine(const std::string& name, int width, int height) {
     return name + ' ' + std::to_string(width) + ' ' + std::to_string(height);
 }
 
-Resources::Resources(std::string root)
-    : root_(std::move(root)), places_(readPictureIndex(root_ + "/res")) {
+Resources::Resources(std::string root) : root_(std::move(root)) {}
+
+void Resources::readLists() {
+    listsRead_ = true;
+    places_ = readPictureIndex(root_ + "/res");
     const std::string list = root_ + "/res/" + kPictureSizesFile;
     std::ifstream in(list);
     std::string line, name, why;
@@ -112,6 +115,7 @@ Sprite Resources::sprite(std::string_view name) {
     const std::string key(name);
     if (auto it = sprites_.find(key); it != sprites_.end()) return Sprite(it->second.get());
     if (missingLogged_.count(key)) return Sprite();
+    if (!listsRead_) readLists();
     int w = 0, h = 0;
     const std::string path = root_ + "/res/" + key + ".png";
     const auto place = places_.find(key);

@@ -9,6 +9,9 @@
 // are decoded lazily by the renderer, into a bounded cache). A missing resource
 // yields an empty sprite and one log line per name.
 //
+// The lists are read at the first look-up of a sprite, on whichever thread makes
+// it (one thread at a time uses a Resources).
+//
 // The list of sizes, res/sizes.txt, names every packaged picture with the size
 // of its file, one "name width height" a line. The build writes it after the
 // pictures and again whenever one of them is drawn again, so a scene of a
@@ -75,8 +78,10 @@ class Resources {
     };
     // Whether the picture's folder holds its file, by the folder's one reading.
     bool folderHolds(const std::string& name);
+    void readLists();
 
     std::string root_;
+    bool listsRead_ = false;
     std::unordered_map<std::string, PicturePlace> places_;
     std::unordered_map<std::string, Size> sizes_;
     std::unordered_map<std::string, std::unordered_set<std::string>> folders_; // file names

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/baked_scene.h"
+#include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -415,6 +417,7 @@ private:
         std::stringstream text;
         text << in.rdbuf();
         // Kept to the end of the load: pending components point into it.
+        if (options_.record) options_.record->files.push_back(rel);
         Document& doc = documents_.emplace_back(rel, json::parse(text.str(), nullptr, false));
         if (doc.data.is_discarded()) return fail(rel, {}, "not valid JSON");
         if (doc.data.is_object() && doc.data.contains("objects")) {
@@ -608,6 +611,9 @@ private:
             error.clear();
             if (!f->load(*p.component, v, *this, error))
                 return fail(*p.file, {p.object, kNoEntry, p.type, &k}, error);
+            if (options_.record)
+                options_.record->fields[p.component].push_back(
+                    std::uint16_t(f - p.type->fields.data()));
         }
         return true;
     }
@@ -648,11 +654,27 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
             return "scene name \"" + name + "\" may hold only letters, digits, - and _";
     if (name.empty()) return "empty scene name";
+    const std::string baked = options.scenesDir + "/" + name + kBakedSceneSuffix;
+    std::error_code ec;
+    if (options.useBaked && std::filesystem::is_regular_file(baked, ec)) {
+        std::string why = readBakedScene(world, options.scenesDir, baked, options.record);
+        if (why.empty()) {
+            for (const SceneCheck& check : options.checks)
+                if (std::string e = check(world); !e.empty()) {
+                    world.clear();
+                    return name + kBakedSceneSuffix + ": " + e;
+                }
+            return "";
+        }
+        logLine("scene", name + kBakedSceneSuffix + " not used (" + why + "): reading " + name +
+                             ".json");
+    }
     const std::string file = name + ".json";
     std::ifstream in(options.scenesDir + "/" + file);
     if (!in) return "no scene \"" + name + "\" (" + options.scenesDir + "/" + file + ")";
     std::stringstream buffer;
     buffer << in.rdbuf();
+    if (options.record) options.record->files.push_back(file);
     json scene = json::parse(buffer.str(), nullptr, false);
     if (scene.is_discarded()) {
         // Parse again with exceptions only to learn where the error is.

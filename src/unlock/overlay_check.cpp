@@ -51,14 +51,18 @@ std::string checkLockOverlayCodes(const World& world) {
             const std::int32_t expected = info.itemCodeOf(item);
             std::vector<std::int32_t> codes;
             collectRequests(world, overlay, codes);
-            const std::string where = "lock overlay " + world.pathOf(overlay) + " of " +
-                                      std::string(info.name) + " item " + std::to_string(item);
+            // The path is only worked out for the message: the scene has a
+            // thousand overlays.
+            const auto where = [&] {
+                return "lock overlay " + world.pathOf(overlay) + " of " + std::string(info.name) +
+                       " item " + std::to_string(item);
+            };
             if (codes.empty())
-                return where + " has no button calling Ads.LoadRewardedAd (its code is " +
+                return where() + " has no button calling Ads.LoadRewardedAd (its code is " +
                        std::to_string(expected) + ")";
             for (const std::int32_t code : codes)
                 if (code != expected)
-                    return where + " calls Ads.LoadRewardedAd with " + std::to_string(code) +
+                    return where() + " calls Ads.LoadRewardedAd with " + std::to_string(code) +
                            ", which is not its code " + std::to_string(expected);
         }
     }

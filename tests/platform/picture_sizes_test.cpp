@@ -71,9 +71,6 @@ TEST(PictureSizes, AListedPictureIsSizedByTheList) {
                                                << "a 40 30\nsub/b 50 60\noops\n";
     LogCapture log;
     Resources resources(t.root.string());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "resources: " + (t.res() / kPictureSizesFile).string() +
-                                ":4: expected a name, a width and a height; the line is skipped");
     const std::map<std::string, std::pair<int, int>> expected{
         {"a", {40, 30}}, {"sub/b", {50, 60}}, {"c", {7, 2}}};
     for (const auto& [name, size] : expected) {
@@ -81,6 +78,10 @@ TEST(PictureSizes, AListedPictureIsSizedByTheList) {
         ASSERT_FALSE(s.empty()) << name;
         EXPECT_EQ(std::make_pair(s.width(), s.height()), size) << name;
     }
+    // The list is read once, at the first look-up.
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "resources: " + (t.res() / kPictureSizesFile).string() +
+                                ":4: expected a name, a width and a height; the line is skipped");
 }
 
 TEST(PictureSizes, AMissingOrNewPictureIsLookedForOnItsOwn) {

@@ -1,0 +1,170 @@
+// The baked scene: the screen read back from it is the screen its JSON files
+// make, and a stale or damaged bake is never used.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/app.h"
+#include "platform/baked_scene.h"
+#include "platform/field_codecs.h"
+#include "../support/log_capture.h"
+#include "../support/test_world.h"
+
+namespace dressup {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LogCapture;
+using testing::TestWorld;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+void writeAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+// A damaged copy whose checksum is made right again, so that the reading
+// itself has to find what is wrong.
+std::string withChecksum(std::string bytes) {
+    const std::uint64_t sum = bakeHash(std::string_view(bytes).substr(0, bytes.size() - 8));
+    for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + i] = char(sum >> (8 * i));
+    return bytes;
+}
+
+// The game's scene files copied to a folder of their own, with their bake.
+class BakedScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/dressup-bake-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        fs::copy(fs::path(DRESSUP_SOURCE_DIR) / "data/scenes", folder_,
+                 fs::copy_options::recursive);
+        bake_ = folder_ / "fight.scene";
+        TestWorld source;
+        SceneLoadOptions options{folder_.string(), {}, &record_, false};
+        ASSERT_EQ(loadSceneFile(*source.world, options, "fight"), "");
+        objects_ = source.world->allObjects().size();
+        ASSERT_EQ(writeBakedScene(*source.world, record_, folder_.string(), bake_.string()), "");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // The screen loaded by the game's own path, awake, as the state file tells it.
+    std::string stateOf(bool useBaked) {
+        TestWorld tw;
+        tw.options = SceneLoadOptions{folder_.string(), {}, nullptr, useBaked};
+        EXPECT_EQ(tw.world->loadScene("fight"), "");
+        tw.frames(2);
+        const fs::path file = folder_ / (useBaked ? "baked.json" : "json.json");
+        std::string error;
+        EXPECT_TRUE(writeState(*tw.world, file.string(), error)) << error;
+        return readAll(file);
+    }
+
+    fs::path folder_, bake_;
+    SceneRecord record_;
+    std::size_t objects_ = 0;
+};
+
+TEST_F(BakedScene, ReadsBackTheWorldTheFilesMake) {
+    TestWorld copy;
+    SceneRecord again;
+    ASSERT_EQ(readBakedScene(*copy.world, folder_.string(), bake_.string(), &again), "");
+    EXPECT_EQ(copy.world->allObjects().size(), objects_);
+    EXPECT_EQ(again.files, record_.files);
+    // Written again from what was read, it is the same file byte for byte.
+    const fs::path second = folder_ / "second.scene";
+    ASSERT_EQ(writeBakedScene(*copy.world, again, folder_.string(), second.string()), "");
+    EXPECT_EQ(readAll(second), readAll(bake_));
+    // And the awake screen is the same as the one the JSON files make.
+    EXPECT_EQ(stateOf(true), stateOf(false));
+}
+
+TEST_F(BakedScene, AnEditedSceneFileTakesEffectWithoutBakingAgain) {
+    const std::string before = stateOf(true);
+    const fs::path file = folder_ / "fight/backgrounds.json";
+    std::string text = readAll(file);
+    const std::size_t at = text.find("894, 150, 40]"); // the page tabs of the backgrounds
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 3, "880");
+    writeAll(file, text);
+
+    TestWorld probe;
+    EXPECT_NE(readBakedScene(*probe.world, folder_.string(), bake_.string())
+                  .find("fight/backgrounds.json changed since the bake"),
+              std::string::npos);
+    EXPECT_TRUE(probe.world->allObjects().empty());
+
+    LogCapture log;
+    const std::string after = stateOf(true);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, stateOf(false));
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.find("fight.scene not used") != std::string::npos;
+    }));
+}
+
+TEST_F(BakedScene, ABakeOfOtherComponentsIsNotUsed) {
+    struct Extra : Component {
+        std::int32_t value = 0;
+    };
+    TestWorld other;
+    other.registry.add<Extra>("Extra").field("value", &Extra::value);
+    EXPECT_NE(readBakedScene(*other.world, folder_.string(), bake_.string())
+                  .find("other component types or fields"),
+              std::string::npos);
+    EXPECT_TRUE(other.world->allObjects().empty());
+}
+
+// Cut short or changed: never used, and the game gets its screen from the files.
+TEST_F(BakedScene, ADamagedBakeIsNotUsed) {
+    const std::string good = readAll(bake_);
+    std::string flipped = good;
+    flipped[good.size() / 2] ^= 0x5a;
+    for (const std::string& damaged : {std::string(), good.substr(0, 10),
+                                       good.substr(0, good.size() / 2),
+                                       good.substr(0, good.size() - 1), flipped}) {
+        writeAll(bake_, damaged);
+        TestWorld probe;
+        EXPECT_NE(readBakedScene(*probe.world, folder_.string(), bake_.string()), "");
+        TestWorld game;
+        game.options = SceneLoadOptions{folder_.string(), {}, nullptr, true};
+        LogCapture quiet;
+        EXPECT_EQ(game.world->loadScene("fight"), "");
+        EXPECT_EQ(game.world->allObjects().size(), objects_);
+    }
+}
+
+// Changed anywhere with its checksum made right again, so that the reading
+// itself has to find what is wrong: never a crash, and never half a world.
+TEST_F(BakedScene, ReadingFindsDamageBehindARightChecksum) {
+    const std::string good = readAll(bake_);
+    std::vector<std::size_t> places;
+    for (std::size_t at = 0; at < 160; ++at) places.push_back(at); // counts and names
+    for (std::size_t at = 160; at < good.size() - 8; at += good.size() / 40) places.push_back(at);
+    int refused = 0;
+    LogCapture quiet;
+    for (const std::size_t at : places) {
+        std::string damaged = good;
+        damaged[at] ^= 0xff;
+        writeAll(bake_, withChecksum(damaged));
+        TestWorld tw;
+        const std::string why = readBakedScene(*tw.world, folder_.string(), bake_.string());
+        if (!why.empty()) {
+            ++refused;
+            EXPECT_TRUE(tw.world->allObjects().empty()) << "byte " << at << ": " << why;
+        }
+    }
+    // Most changes make it unreadable; one in a number or a text may still read.
+    EXPECT_GT(refused, int(places.size()) / 2);
+}
+
+} // namespace
+} // namespace dressup
