@@ -2,7 +2,11 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -90,6 +94,8 @@ Renderer::~Renderer() {
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, f] : fonts_)
         TTF_CloseFont(f);
+    for (auto& [path, file] : mappedFonts_)
+        if (file.data) ::munmap(const_cast<void*>(file.data), file.size);
     for (auto& [k, t] : fills_)
         if (t) SDL_DestroyTexture(t);
     for (SDL_Texture* t : retired_)
@@ -359,10 +365,29 @@ TTF_Font* Renderer::font(int size, bool bold) {
     const int key = fontKey(size, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::string& path = bold ? boldFontPath_ : fontPath_;
-    TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
+    TTF_Font* f = nullptr;
+    if (!path.empty()) {
+        const MappedFile& file = mappedFont(path);
+        f = file.data ? TTF_OpenFontRW(SDL_RWFromConstMem(file.data, int(file.size)), 1, size)
+                      : TTF_OpenFont(path.c_str(), size);
+    }
     if (!f && !path.empty()) logLine("render", "cannot open font " + path);
     fonts_[key] = f;
     return f;
+}
+
+const Renderer::MappedFile& Renderer::mappedFont(const std::string& path) {
+    auto [it, added] = mappedFonts_.try_emplace(path);
+    if (!added) return it->second;
+    // A file that cannot be mapped is opened by name instead.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < INT32_MAX) {
+        void* data = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (data != MAP_FAILED) it->second = {data, std::size_t(st.st_size)};
+    }
+    if (fd >= 0) ::close(fd);
+    return it->second;
 }
 
 Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std::uint64_t key) {

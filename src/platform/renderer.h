@@ -174,6 +174,14 @@ class Renderer {
     std::list<std::uint64_t> lru_;
     std::unordered_map<const SpriteAsset*, std::uint32_t> ids_;
     std::unordered_map<int, TTF_Font*> fonts_;
+    // Each font file mapped once, every size read from the mapping: FreeType
+    // then reads glyphs from memory instead of seeking in the file for each one.
+    struct MappedFile {
+        const void* data = nullptr;
+        std::size_t size = 0;
+    };
+    std::unordered_map<std::string, MappedFile> mappedFonts_;
+    const MappedFile& mappedFont(const std::string& path);
     std::unordered_map<std::uint64_t, CachedText> texts_;
     int lastRenderedTexts_ = 0;
     bool hiddenTextsReady_ = false;   // every hidden widget's text was up to date
