@@ -106,8 +106,7 @@ class Reader {
             std::uint64_t hash;
             if (!in_.text(name) || !in_.u64(hash)) return false;
             if (!safeSceneFile(name)) return in_.fail("a scene file outside the scenes folder");
-            if (!readFile(scenesDir_ + "/" + name, content))
-                return in_.fail("cannot read " + name);
+            if (!readFile(scenesDir_ + "/" + name, content)) return in_.fail("cannot read " + name);
             if (bakeHash(content) != hash) return in_.fail(name + " changed since the bake");
             if (record_) record_->files.push_back(name);
         }
@@ -192,8 +191,7 @@ class Reader {
                 if (field >= type->fields.size())
                     return in_.fail(type->name + " has no field " + std::to_string(field));
                 if (!type->fields[field].read(*component, in_))
-                    return in_.fail(type->name + "." + type->fields[field].name +
-                                    " does not read");
+                    return in_.fail(type->name + "." + type->fields[field].name + " does not read");
                 if (record_) record_->fields[component].push_back(std::uint16_t(field));
             }
         }
@@ -219,11 +217,13 @@ std::uint64_t bakeHash(std::string_view bytes, std::uint64_t seed) {
     std::size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word = 0;
-        for (int b = 0; b < 8; ++b) word |= std::uint64_t(std::uint8_t(bytes[i + b])) << (8 * b);
+        for (int b = 0; b < 8; ++b)
+            word |= std::uint64_t(std::uint8_t(bytes[i + b])) << (8 * b);
         h = (h ^ word) * kPrime;
         h ^= h >> 29;
     }
-    for (; i < bytes.size(); ++i) h = (h ^ std::uint8_t(bytes[i])) * kPrime;
+    for (; i < bytes.size(); ++i)
+        h = (h ^ std::uint8_t(bytes[i])) * kPrime;
     return h;
 }
 
@@ -241,7 +241,9 @@ std::uint32_t BakedOut::number(ObjectRef ref) const {
     return it == numbers_.end() ? 0 : it->second;
 }
 
-void BakedOut::object(ObjectRef ref) { u32(number(ref)); }
+void BakedOut::object(ObjectRef ref) {
+    u32(number(ref));
+}
 
 void BakedOut::component(std::uint32_t index, std::uint32_t generation) {
     const Component* c = world_.getComponent(index, generation);
@@ -364,8 +366,8 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
                             (o.ui ? kUi : 0)));
         out.text(o.tag);
         out.u32(std::uint32_t(o.order));
-        for (const float v : {o.localPosition.x, o.localPosition.y, o.localPosition.z, o.size.x,
-                              o.size.y})
+        for (const float v :
+             {o.localPosition.x, o.localPosition.y, o.localPosition.z, o.size.x, o.size.y})
             out.f32(v);
         out.u32(std::uint32_t(o.components().size()));
         for (const Component* c : o.components()) {

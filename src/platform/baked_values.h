@@ -32,10 +32,12 @@ class BakedOut {
 
     void u8(std::uint8_t v) { out_.push_back(char(v)); }
     void u32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out_.push_back(char(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out_.push_back(char(v >> (8 * i)));
     }
     void u64(std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) out_.push_back(char(v >> (8 * i)));
+        for (int i = 0; i < 8; ++i)
+            out_.push_back(char(v >> (8 * i)));
     }
     void f32(float v) {
         std::uint32_t bits;
@@ -76,13 +78,15 @@ class BakedIn {
     bool u32(std::uint32_t& v) {
         if (!need(4)) return false;
         v = 0;
-        for (int i = 0; i < 4; ++i) v |= std::uint32_t(std::uint8_t(in_[pos_++])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= std::uint32_t(std::uint8_t(in_[pos_++])) << (8 * i);
         return true;
     }
     bool u64(std::uint64_t& v) {
         if (!need(8)) return false;
         v = 0;
-        for (int i = 0; i < 8; ++i) v |= std::uint64_t(std::uint8_t(in_[pos_++])) << (8 * i);
+        for (int i = 0; i < 8; ++i)
+            v |= std::uint64_t(std::uint8_t(in_[pos_++])) << (8 * i);
         return true;
     }
     bool f32(float& v) {

@@ -98,6 +98,7 @@ Renderer::~Renderer() {
         if (file.data) ::munmap(const_cast<void*>(file.data), file.size);
     for (auto& [k, t] : fills_)
         if (t) SDL_DestroyTexture(t);
+    if (underlayTexture_) SDL_DestroyTexture(underlayTexture_);
     for (SDL_Texture* t : retired_)
         SDL_DestroyTexture(t);
 }
@@ -381,7 +382,7 @@ const Renderer::MappedFile& Renderer::mappedFont(const std::string& path) {
     if (!added) return it->second;
     // A file that cannot be mapped is opened by name instead.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st{};
+    struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < INT32_MAX) {
         void* data = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (data != MAP_FAILED) it->second = {data, std::size_t(st.st_size)};
@@ -594,6 +595,8 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
             break;
         }
     ops_.clear();
+    // Past the background: the game under it is hidden, not gone.
+    const bool covered = first != order.size() && first > 0;
     if (first == order.size()) {
         first = 0;
         ops_.push_back({nullptr, 0, SDL_FRect{0, 0, float(kScreenWidth), float(kScreenHeight)},
@@ -653,7 +656,7 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
             }
         }
     }
-    drawListed(complete || !leaveOut.empty());
+    drawListed(complete || !leaveOut.empty(), covered);
     for (SDL_Texture* t : retired_)
         SDL_DestroyTexture(t);
     retired_.clear();
@@ -769,6 +772,7 @@ void limitDamage(std::vector<SDL_Rect>& rects, std::size_t most) {
 } // namespace
 
 void Renderer::run(const DrawOp& op) {
+    ++lastDrawnSteps_;
     if (!op.texture) {
         SDL_SetRenderDrawBlendMode(sdl_, op.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(sdl_, op.r, op.g, op.b, op.a);
@@ -785,7 +789,100 @@ void Renderer::run(const DrawOp& op) {
     }
 }
 
-void Renderer::drawListed(bool everything) {
+// What is under the steps drawn so far is kept: the target's pixels (copied
+// within the graphics card when the target is a texture) and the steps.
+void Renderer::keepUnderlay(std::vector<std::uint64_t> keys, std::vector<SDL_Rect> bounds) {
+    underlayKeys_.clear();
+    if (SDL_Texture* target = SDL_GetRenderTarget(sdl_)) {
+        if (!underlayTexture_)
+            underlayTexture_ =
+                SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  kScreenWidth, kScreenHeight);
+        if (!underlayTexture_ || SDL_SetRenderTarget(sdl_, underlayTexture_) != 0) return;
+        const bool copied = SDL_RenderCopy(sdl_, target, nullptr, nullptr) == 0;
+        SDL_SetRenderTarget(sdl_, target);
+        if (!copied) return;
+    } else {
+        underlayPixels_.resize(std::size_t(kScreenWidth) * kScreenHeight);
+        if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, underlayPixels_.data(),
+                                 kScreenWidth * 4) != 0)
+            return;
+    }
+    underlayKeys_ = std::move(keys);
+    underlayBounds_ = std::move(bounds);
+}
+
+bool Renderer::restoreUnderlay() {
+    bool put = false;
+    if (SDL_GetRenderTarget(sdl_)) {
+        put = underlayTexture_ &&
+              SDL_SetTextureBlendMode(underlayTexture_, SDL_BLENDMODE_NONE) == 0 &&
+              SDL_RenderCopy(sdl_, underlayTexture_, nullptr, nullptr) == 0;
+    } else {
+        if (!underlayTexture_)
+            underlayTexture_ =
+                SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  kScreenWidth, kScreenHeight);
+        put = underlayTexture_ &&
+              SDL_UpdateTexture(underlayTexture_, nullptr, underlayPixels_.data(),
+                                kScreenWidth * 4) == 0 &&
+              SDL_SetTextureBlendMode(underlayTexture_, SDL_BLENDMODE_NONE) == 0 &&
+              SDL_RenderCopy(sdl_, underlayTexture_, nullptr, nullptr) == 0;
+    }
+    if (put) ++lastDrawnSteps_;
+    return put;
+}
+
+namespace {
+// Where a frame of steps differs from an earlier one whose pixels the target
+// holds, and where the new steps at the very end of the list begin (over): those
+// are drawn over the frame as it is, after the places under them that changed.
+// Returns whether drawing only those places is worth it.
+//
+// Each step is matched with the same step of the earlier frame, in order of
+// appearance. Where no step is added, gone or moved, every pixel is made of the
+// same steps in the same order as before. A step keeps its place when it stays
+// in order with the most others (a new sticker does not move the panels drawn
+// after it).
+bool compareFrames(const std::vector<std::uint64_t>& earlierKeys,
+                   const std::vector<SDL_Rect>& earlierBounds,
+                   const std::vector<std::uint64_t>& keys, const std::vector<SDL_Rect>& bounds,
+                   std::vector<SDL_Rect>& damage, std::size_t& over) {
+    damage.clear();
+    std::unordered_map<std::uint64_t, std::vector<long>> earlier;
+    for (std::size_t i = 0; i < earlierKeys.size(); ++i)
+        earlier[earlierKeys[i]].push_back(long(i));
+    std::unordered_map<std::uint64_t, std::size_t> used;
+    std::vector<long> wasAt(keys.size(), -1);
+    std::vector<bool> stays(earlierKeys.size(), false);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (const auto it = earlier.find(keys[i]); it != earlier.end()) {
+            std::size_t& n = used[keys[i]];
+            if (n < it->second.size()) {
+                wasAt[i] = it->second[n++];
+                stays[std::size_t(wasAt[i])] = true;
+            }
+        }
+    const std::vector<bool> inOrder = longestIncreasing(wasAt);
+    over = keys.size();
+    while (over > 1 && wasAt[over - 1] < 0)
+        --over;
+    if (over == 1 && wasAt[0] < 0) over = keys.size(); // nothing is left of the earlier frame
+    for (std::size_t i = 0; i < over; ++i)
+        if (!inOrder[i]) addDamage(damage, bounds[i]); // new, or moved in the order
+    for (std::size_t i = 0; i < earlierKeys.size(); ++i)
+        if (!stays[i]) addDamage(damage, earlierBounds[i]); // gone
+    limitDamage(damage, 8);
+    long long area = 0;
+    for (const SDL_Rect& r : damage)
+        area += (long long)r.w * r.h;
+    // Past half the screen, one pass over everything costs less than the clipped ones.
+    return area * 2 <= (long long)kScreenWidth * kScreenHeight;
+}
+} // namespace
+
+void Renderer::drawListed(bool everything, bool covered) {
+    lastDrawnSteps_ = 0;
     if (!keepsFrame_) { // nothing to compare with: the target starts anew each frame
         for (const DrawOp& op : ops_)
             run(op);
@@ -799,57 +896,59 @@ void Renderer::drawListed(bool everything) {
         keys[i] = hashOf(ops_[i]);
         bounds[i] = boundsOf(ops_[i].dst, ops_[i].whole);
     }
+    const bool compare = !everything && lastComplete_;
+    if (!compare) underlayKeys_.clear();
+    // An image comes over the whole game: the game's last frame is kept, to be
+    // put back when it goes.
+    if (compare && covered && !lastCovered_) keepUnderlay(lastKeys_, lastBounds_);
     std::vector<SDL_Rect> damage;
-    bool redrawAll = everything || !lastComplete_;
-    if (!redrawAll) {
-        // Each step is matched with the same step of the last frame, in order of
-        // appearance. Where no step is added, gone or moved, every pixel is made
-        // of the same steps in the same order as before: only those places are
-        // drawn again. A step keeps its place when it stays in order with the
-        // most others (a new sticker does not move the panels drawn after it).
-        std::unordered_map<std::uint64_t, std::vector<long>> last;
-        for (std::size_t i = 0; i < lastKeys_.size(); ++i)
-            last[lastKeys_[i]].push_back(long(i));
-        std::unordered_map<std::uint64_t, std::size_t> used;
-        std::vector<long> wasAt(keys.size(), -1);
-        std::vector<bool> stays(lastKeys_.size(), false);
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (const auto it = last.find(keys[i]); it != last.end()) {
-                std::size_t& n = used[keys[i]];
-                if (n < it->second.size()) {
-                    wasAt[i] = it->second[n++];
-                    stays[std::size_t(wasAt[i])] = true;
-                }
-            }
-        const std::vector<bool> inOrder = longestIncreasing(wasAt);
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (!inOrder[i]) addDamage(damage, bounds[i]); // new, or moved in the order
-        for (std::size_t i = 0; i < lastKeys_.size(); ++i)
-            if (!stays[i]) addDamage(damage, lastBounds_[i]); // gone
-        limitDamage(damage, 8);
-        long long area = 0;
-        for (const SDL_Rect& r : damage)
-            area += (long long)r.w * r.h;
-        // Past half the screen, one pass over everything costs less than the clipped ones.
-        redrawAll = area * 2 > (long long)kScreenWidth * kScreenHeight;
+    std::size_t over = ops_.size();
+    bool clipped = compare && compareFrames(lastKeys_, lastBounds_, keys, bounds, damage, over);
+    bool restored = false;
+    if (compare && !clipped && !underlayKeys_.empty()) {
+        // A panel or an advertisement went: the frame from before it came may be
+        // nearer to this one than the last.
+        std::vector<SDL_Rect> fromUnder;
+        std::size_t overUnder = ops_.size();
+        if (compareFrames(underlayKeys_, underlayBounds_, keys, bounds, fromUnder, overUnder) &&
+            restoreUnderlay()) {
+            restored = clipped = true;
+            damage = std::move(fromUnder);
+            over = overUnder;
+            underlayKeys_.clear();
+        }
     }
-    if (redrawAll) {
-        for (const DrawOp& op : ops_)
-            run(op);
-        lastDrawnPixels_ = (long long)kScreenWidth * kScreenHeight;
-    } else {
-        lastDrawnPixels_ = 0;
+    if (!clipped) over = compare ? over : ops_.size();
+    lastDrawnPixels_ = restored ? (long long)kScreenWidth * kScreenHeight : 0;
+    if (clipped) {
         for (const SDL_Rect& clip : damage) {
             SDL_RenderSetClipRect(sdl_, &clip);
-            for (std::size_t i = 0; i < ops_.size(); ++i)
+            for (std::size_t i = 0; i < over; ++i)
                 if (SDL_HasIntersection(&bounds[i], &clip)) run(ops_[i]);
             lastDrawnPixels_ += (long long)clip.w * clip.h;
         }
         SDL_RenderSetClipRect(sdl_, nullptr);
+    } else {
+        for (std::size_t i = 0; i < over; ++i)
+            run(ops_[i]);
+        lastDrawnPixels_ = (long long)kScreenWidth * kScreenHeight;
+    }
+    // A panel opens over much of the game (with its dim): what is under it is
+    // kept, in place of anything kept before.
+    long long overArea = 0;
+    for (std::size_t i = over; i < ops_.size(); ++i)
+        overArea += (long long)bounds[i].w * bounds[i].h;
+    if (!covered && overArea * 2 >= (long long)kScreenWidth * kScreenHeight)
+        keepUnderlay({keys.begin(), keys.begin() + long(over)},
+                     {bounds.begin(), bounds.begin() + long(over)});
+    for (std::size_t i = over; i < ops_.size(); ++i) {
+        run(ops_[i]);
+        lastDrawnPixels_ += (long long)bounds[i].w * bounds[i].h;
     }
     lastKeys_ = std::move(keys);
     lastBounds_ = std::move(bounds);
     lastComplete_ = true;
+    lastCovered_ = covered;
 }
 
 } // namespace dressup

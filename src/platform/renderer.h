@@ -79,11 +79,16 @@ class Renderer {
     // draw only what changed.
     void setKeepsFrame(bool keeps) { keepsFrame_ = keeps; }
     // The target lost its pixels: the next frame draws everything.
-    void forgetFrame() { lastComplete_ = false; }
+    void forgetFrame() {
+        lastComplete_ = false;
+        underlayKeys_.clear();
+    }
     // Pixels the last frame drew again (the whole screen when it drew all).
     long long lastDrawnPixels() const { return lastDrawnPixels_; }
     // Texts the last frame rendered for the widgets it drew.
     int lastRenderedTexts() const { return lastRenderedTexts_; }
+    // Drawing steps the last frame ran (pictures copied, rectangles filled).
+    int lastDrawnSteps() const { return lastDrawnSteps_; }
 
     // One step of a frame: a texture copied (tinted) or a rectangle filled.
     struct DrawOp {
@@ -147,7 +152,10 @@ class Renderer {
     void pushCopy(SDL_Texture* texture, const SDL_FRect& dst, bool whole, std::uint8_t r,
                   std::uint8_t g, std::uint8_t b, std::uint8_t a);
     // Draws the listed frame: everything, or only where it differs from the last.
-    void drawListed(bool everything);
+    // covered: the frame starts at an opaque full-screen image over the game.
+    void drawListed(bool everything, bool covered);
+    void keepUnderlay(std::vector<std::uint64_t> keys, std::vector<SDL_Rect> bounds);
+    bool restoreUnderlay();
     void run(const DrawOp& op);
     // An image's or a sprite's picture at dst, or while it decodes the picture
     // the same drawer showed last (moves: drawn where the sprite now stands);
@@ -199,6 +207,15 @@ class Renderer {
     bool keepsFrame_ = false;
     bool lastComplete_ = false; // the last frame was drawn whole and can be compared with
     long long lastDrawnPixels_ = 0;
+    int lastDrawnSteps_ = 0;
+    // What lay under a panel or an opaque full-screen image (an advertisement)
+    // when it came: the pixels and their steps, put back when it goes instead of
+    // drawing the whole game again. Empty keys: none kept.
+    bool lastCovered_ = false;
+    std::vector<std::uint32_t> underlayPixels_;
+    std::vector<std::uint64_t> underlayKeys_;
+    std::vector<SDL_Rect> underlayBounds_;
+    SDL_Texture* underlayTexture_ = nullptr;
 
     std::unordered_set<std::uint64_t> pending_;
     std::mutex mutex_;

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/log_capture.h"
+#include "../support/test_world.h"
 #include "platform/app.h"
 #include "platform/baked_scene.h"
 #include "platform/field_codecs.h"
-#include "../support/log_capture.h"
-#include "../support/test_world.h"
 
 namespace dressup {
 namespace {
@@ -34,7 +34,8 @@ void writeAll(const fs::path& path, const std::string& bytes) {
 // itself has to find what is wrong.
 std::string withChecksum(std::string bytes) {
     const std::uint64_t sum = bakeHash(std::string_view(bytes).substr(0, bytes.size() - 8));
-    for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + i] = char(sum >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        bytes[bytes.size() - 8 + i] = char(sum >> (8 * i));
     return bytes;
 }
 
@@ -128,9 +129,9 @@ TEST_F(BakedScene, ADamagedBakeIsNotUsed) {
     const std::string good = readAll(bake_);
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x5a;
-    for (const std::string& damaged : {std::string(), good.substr(0, 10),
-                                       good.substr(0, good.size() / 2),
-                                       good.substr(0, good.size() - 1), flipped}) {
+    for (const std::string& damaged :
+         {std::string(), good.substr(0, 10), good.substr(0, good.size() / 2),
+          good.substr(0, good.size() - 1), flipped}) {
         writeAll(bake_, damaged);
         TestWorld probe;
         EXPECT_NE(readBakedScene(*probe.world, folder_.string(), bake_.string()), "");
@@ -147,8 +148,10 @@ TEST_F(BakedScene, ADamagedBakeIsNotUsed) {
 TEST_F(BakedScene, ReadingFindsDamageBehindARightChecksum) {
     const std::string good = readAll(bake_);
     std::vector<std::size_t> places;
-    for (std::size_t at = 0; at < 160; ++at) places.push_back(at); // counts and names
-    for (std::size_t at = 160; at < good.size() - 8; at += good.size() / 40) places.push_back(at);
+    for (std::size_t at = 0; at < 160; ++at)
+        places.push_back(at); // counts and names
+    for (std::size_t at = 160; at < good.size() - 8; at += good.size() / 40)
+        places.push_back(at);
     int refused = 0;
     LogCapture quiet;
     for (const std::size_t at : places) {

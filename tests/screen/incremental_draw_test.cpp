@@ -15,33 +15,45 @@
 namespace dressup::testing {
 namespace {
 
+// An offscreen screen; through a target, it is drawn into a texture first, as a
+// window's frame is.
 struct Screen {
+    explicit Screen(bool throughTarget = false) {
+        if (!throughTarget) return;
+        target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   kScreenWidth, kScreenHeight);
+        SDL_SetRenderTarget(sdl, target);
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
                                                           SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    SDL_Texture* target = nullptr;
     std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>(sdl);
     ~Screen() {
         renderer.reset();
+        if (target) SDL_DestroyTexture(target);
         SDL_DestroyRenderer(sdl);
         SDL_FreeSurface(surface);
     }
+    std::vector<std::uint32_t> pixels() const {
+        std::vector<std::uint32_t> p(std::size_t(kScreenWidth) * kScreenHeight);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, p.data(), kScreenWidth * 4);
+        return p;
+    }
     // How many pixels differ from another screen, and where the first one is.
     int differing(const Screen& other, int& firstX, int& firstY) const {
+        const std::vector<std::uint32_t> a = pixels(), b = other.pixels();
         int n = 0;
-        for (int y = 0; y < kScreenHeight; ++y) {
-            const auto* a = reinterpret_cast<const std::uint32_t*>(
-                static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-            const auto* b = reinterpret_cast<const std::uint32_t*>(
-                static_cast<const std::uint8_t*>(other.surface->pixels) + y * other.surface->pitch);
-            for (int x = 0; x < kScreenWidth; ++x)
-                if (a[x] != b[x] && n++ == 0) firstX = x, firstY = y;
-        }
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i] && n++ == 0)
+                firstX = int(i % kScreenWidth), firstY = int(i / kScreenWidth);
         return n;
     }
 };
 
 class IncrementalDraw : public FightTest {
   protected:
+    explicit IncrementalDraw(bool throughTarget = false) : kept(throughTarget) {}
     void SetUp() override {
         FightTest::SetUp();
         ASSERT_EQ(SDL_WasInit(0) | SDL_Init(0), 0u) << SDL_GetError();
@@ -55,20 +67,45 @@ class IncrementalDraw : public FightTest {
         SCOPED_TRACE(what);
         play();
         long long drawn = 0;
+        int steps = 0;
         for (int i = 0; i < frames; ++i) {
             tw->frames(1);
             kept.renderer->draw(*tw->world);
             drawn += kept.renderer->lastDrawnPixels();
+            steps += kept.renderer->lastDrawnSteps();
         }
         Screen whole;
         whole.renderer->draw(*tw->world);
         int x = -1, y = -1;
         EXPECT_EQ(kept.differing(whole, x, y), 0) << "first at " << x << ", " << y;
         drawnAgain.push_back(drawn);
+        stepsAgain.push_back(steps);
+        wholeSteps = whole.renderer->lastDrawnSteps();
+    }
+
+    void coverComesAndGoes() {
+        step("open dressing", [&] { tapObject("Titlepanel1Dress"); });
+        ObjectRef cover;
+        step("the cover", [&] {
+            cover = tw->world->createObject("Cover");
+            Object& o = *tw->world->get(cover);
+            o.ui = true;
+            o.size = {float(kScreenWidth), float(kScreenHeight)};
+            o.order = 10000;
+            tw->world->addComponent<Image>(cover).color = {0.1f, 0.2f, 0.3f, 1};
+        });
+        EXPECT_LE(stepsAgain.back(), 2) << "only the cover";
+        step("a label changes under it",
+             [&] { tw->component<Text>("Costab1Label")->text = "changed"; });
+        step("the cover goes", [&] { tw->world->destroy(cover); });
+        EXPECT_LT(stepsAgain.back(), wholeSteps / 4) << "what it hid, put back, and the label";
+        EXPECT_GT(stepsAgain.back(), 1) << "the changed label is drawn";
     }
 
     Screen kept;
     std::vector<long long> drawnAgain;
+    std::vector<int> stepsAgain;
+    int wholeSteps = 0;
 };
 
 TEST_F(IncrementalDraw, EveryStepOfPlayMatchesTheWholeFrame) {
@@ -104,10 +141,27 @@ TEST_F(IncrementalDraw, EveryStepOfPlayMatchesTheWholeFrame) {
         "let go", [&] { tw->up(); }, 12);
     step("back to the menu", [&] { tapObject("Donebutton"); });
     step("settings", [&] { tapObject("Titlepanel1Settings"); });
+    // The panel is drawn over the game as it is, without drawing the game again.
+    EXPECT_LE(stepsAgain.back(), wholeSteps - 20);
     step("English", [&] { tapObject("Langen"); });
     step("music off", [&] { tapObject("Musicswitch"); });
     step("close", [&] { tapObject("Setclose"); });
     step("close all menus", [&] { call("Menubasic", "Menuallclose"); });
+}
+
+// An opaque picture over the whole screen (an advertisement) comes and goes:
+// what it hid is put back, not drawn again step by step; in a window's frame
+// too, where it is kept in a texture of its own.
+TEST_F(IncrementalDraw, WhatAFullScreenImageHidIsPutBack) {
+    coverComesAndGoes();
+}
+
+class IncrementalDrawThroughTarget : public IncrementalDraw {
+  protected:
+    IncrementalDrawThroughTarget() : IncrementalDraw(true) {}
+};
+TEST_F(IncrementalDrawThroughTarget, WhatAFullScreenImageHidIsPutBack) {
+    coverComesAndGoes();
 }
 
 // Still frames render the labels of hidden panels, so the dressing screen's
