@@ -98,7 +98,9 @@ Renderer::~Renderer() {
         if (file.data) ::munmap(const_cast<void*>(file.data), file.size);
     for (auto& [k, t] : fills_)
         if (t) SDL_DestroyTexture(t);
-    if (underlayTexture_) SDL_DestroyTexture(underlayTexture_);
+    forgetUnderlays(0);
+    for (SDL_Texture* t : spareUnderlays_)
+        SDL_DestroyTexture(t);
     for (SDL_Texture* t : retired_)
         SDL_DestroyTexture(t);
 }
@@ -353,6 +355,7 @@ void Renderer::forgetTexts() {
     for (auto& [k, t] : texts_)
         retire(t.texture);
     texts_.clear();
+    textsByLook_.clear();
 }
 
 namespace {
@@ -397,9 +400,11 @@ Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std:
                                 to8(text.color.b) << 8 | to8(text.color.a);
     CachedText& c = texts_[key];
     c.frame = frame_;
-    if (!c.texture || c.text != text.text || c.size != text.fontSize || c.color != color ||
-        c.width != int(rect.w) || c.align != text.align || c.bold != text.bold) {
-        ++lastRenderedTexts_;
+    const auto same = [&](const CachedText& t) {
+        return t.texture && t.text == text.text && t.size == text.fontSize && t.color == color &&
+               t.width == int(rect.w) && t.align == text.align && t.bold == text.bold;
+    };
+    if (!same(c)) {
         retire(c.texture);
         c.texture = nullptr;
         c.text = text.text;
@@ -408,6 +413,26 @@ Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std:
         c.width = int(rect.w);
         c.align = text.align;
         c.bold = text.bold;
+        // A widget made again (an advertisement's labels, a panel built anew)
+        // takes the picture of the same text that another one, not drawn in this
+        // frame, already has.
+        std::string look = text.text;
+        look += '\n' + std::to_string(text.fontSize) + ' ' + std::to_string(color) + ' ' +
+                std::to_string(int(rect.w)) + ' ' + text.align + (text.bold ? " b" : "");
+        auto [owner, added] = textsByLook_.try_emplace(std::move(look), key);
+        if (!added && owner->second != key) {
+            const auto other = texts_.find(owner->second);
+            if (other != texts_.end() && other->second.frame != frame_ && same(other->second)) {
+                c.texture = other->second.texture;
+                c.w = other->second.w;
+                c.h = other->second.h;
+                texts_.erase(other);
+                owner->second = key;
+                return c;
+            }
+            owner->second = key;
+        }
+        ++lastRenderedTexts_;
         TTF_Font* f = font(text.fontSize, text.bold);
         if (!f) return c;
         TTF_SetFontWrappedAlign(f, text.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
@@ -675,6 +700,7 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
             }
             return true;
         });
+        std::erase_if(textsByLook_, [&](const auto& kv) { return !texts_.count(kv.second); });
     }
 }
 
@@ -790,65 +816,79 @@ void Renderer::run(const DrawOp& op) {
 }
 
 // What is under the steps drawn so far is kept: the target's pixels (copied
-// within the graphics card when the target is a texture) and the steps.
+// within the graphics card when the target is a texture) and the steps, over
+// what was kept before (a panel that opens over another, an advertisement over
+// the waiting panel), a few deep.
 void Renderer::keepUnderlay(std::vector<std::uint64_t> keys, std::vector<SDL_Rect> bounds) {
-    underlayKeys_.clear();
-    if (SDL_Texture* target = SDL_GetRenderTarget(sdl_)) {
-        if (!underlayTexture_)
-            underlayTexture_ =
-                SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                  kScreenWidth, kScreenHeight);
-        if (!underlayTexture_ || SDL_SetRenderTarget(sdl_, underlayTexture_) != 0) return;
-        const bool copied = SDL_RenderCopy(sdl_, target, nullptr, nullptr) == 0;
-        SDL_SetRenderTarget(sdl_, target);
-        if (!copied) return;
-    } else {
-        underlayPixels_.resize(std::size_t(kScreenWidth) * kScreenHeight);
-        if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, underlayPixels_.data(),
-                                 kScreenWidth * 4) != 0)
-            return;
+    constexpr std::size_t kDeepest = 3;
+    if (underlays_.size() == kDeepest) {
+        spareUnderlays_.push_back(underlays_.front().texture);
+        underlays_.erase(underlays_.begin());
     }
-    underlayKeys_ = std::move(keys);
-    underlayBounds_ = std::move(bounds);
+    SDL_Texture* target = SDL_GetRenderTarget(sdl_);
+    SDL_Texture* kept = nullptr;
+    if (!spareUnderlays_.empty()) {
+        kept = spareUnderlays_.back();
+        spareUnderlays_.pop_back();
+    } else {
+        kept = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888,
+                                 target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STREAMING,
+                                 kScreenWidth, kScreenHeight);
+        if (!kept) return;
+        SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_NONE);
+    }
+    bool copied = false;
+    if (target) {
+        if (SDL_SetRenderTarget(sdl_, kept) == 0) {
+            copied = SDL_RenderCopy(sdl_, target, nullptr, nullptr) == 0;
+            SDL_SetRenderTarget(sdl_, target);
+        }
+    } else {
+        // Read straight into the picture, ready to be copied back.
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(kept, nullptr, &pixels, &pitch) == 0) {
+            copied =
+                SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+            SDL_UnlockTexture(kept);
+        }
+    }
+    if (!copied) {
+        spareUnderlays_.push_back(kept);
+        return;
+    }
+    underlays_.push_back({kept, std::move(keys), std::move(bounds)});
 }
 
-bool Renderer::restoreUnderlay() {
-    bool put = false;
-    if (SDL_GetRenderTarget(sdl_)) {
-        put = underlayTexture_ &&
-              SDL_SetTextureBlendMode(underlayTexture_, SDL_BLENDMODE_NONE) == 0 &&
-              SDL_RenderCopy(sdl_, underlayTexture_, nullptr, nullptr) == 0;
-    } else {
-        if (!underlayTexture_)
-            underlayTexture_ =
-                SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  kScreenWidth, kScreenHeight);
-        put = underlayTexture_ &&
-              SDL_UpdateTexture(underlayTexture_, nullptr, underlayPixels_.data(),
-                                kScreenWidth * 4) == 0 &&
-              SDL_SetTextureBlendMode(underlayTexture_, SDL_BLENDMODE_NONE) == 0 &&
-              SDL_RenderCopy(sdl_, underlayTexture_, nullptr, nullptr) == 0;
+void Renderer::forgetUnderlays(std::size_t from) {
+    while (underlays_.size() > from) {
+        spareUnderlays_.push_back(underlays_.back().texture);
+        underlays_.pop_back();
     }
-    if (put) ++lastDrawnSteps_;
-    return put;
 }
 
 namespace {
-// Where a frame of steps differs from an earlier one whose pixels the target
-// holds, and where the new steps at the very end of the list begin (over): those
-// are drawn over the frame as it is, after the places under them that changed.
-// Returns whether drawing only those places is worth it.
-//
-// Each step is matched with the same step of the earlier frame, in order of
-// appearance. Where no step is added, gone or moved, every pixel is made of the
-// same steps in the same order as before. A step keeps its place when it stays
-// in order with the most others (a new sticker does not move the panels drawn
-// after it).
-bool compareFrames(const std::vector<std::uint64_t>& earlierKeys,
-                   const std::vector<SDL_Rect>& earlierBounds,
-                   const std::vector<std::uint64_t>& keys, const std::vector<SDL_Rect>& bounds,
-                   std::vector<SDL_Rect>& damage, std::size_t& over) {
-    damage.clear();
+// How a frame of steps differs from an earlier one whose pixels the target
+// holds. Each step is matched with the same step of the earlier frame, in order
+// of appearance. Where no step is added, gone or moved, every pixel is made of
+// the same steps in the same order as before. A step keeps its place when it
+// stays in order with the most others (a new sticker does not move the panels
+// drawn after it).
+struct FrameChange {
+    std::vector<SDL_Rect> damage; // to draw again, leaving out the run
+    // A run of new steps with only unchanged ones after it (a panel opening
+    // over the game, under the banner): drawn over the frame as it is, after
+    // the places under it that changed. Empty when begin == end.
+    std::size_t runBegin = 0, runEnd = 0;
+    SDL_Rect runBounds{0, 0, 0, 0};
+    bool worthClipping = false; // else one pass over everything costs less
+};
+
+FrameChange compareFrames(const std::vector<std::uint64_t>& earlierKeys,
+                          const std::vector<SDL_Rect>& earlierBounds,
+                          const std::vector<std::uint64_t>& keys,
+                          const std::vector<SDL_Rect>& bounds) {
+    FrameChange change;
     std::unordered_map<std::uint64_t, std::vector<long>> earlier;
     for (std::size_t i = 0; i < earlierKeys.size(); ++i)
         earlier[earlierKeys[i]].push_back(long(i));
@@ -864,20 +904,55 @@ bool compareFrames(const std::vector<std::uint64_t>& earlierKeys,
             }
         }
     const std::vector<bool> inOrder = longestIncreasing(wasAt);
-    over = keys.size();
-    while (over > 1 && wasAt[over - 1] < 0)
-        --over;
-    if (over == 1 && wasAt[0] < 0) over = keys.size(); // nothing is left of the earlier frame
-    for (std::size_t i = 0; i < over; ++i)
-        if (!inOrder[i]) addDamage(damage, bounds[i]); // new, or moved in the order
+    std::size_t end = keys.size();
+    while (end > 0 && inOrder[end - 1])
+        --end;
+    std::size_t begin = end;
+    while (begin > 0 && wasAt[begin - 1] < 0)
+        --begin;
+    // Something of the earlier frame must stay under the run.
+    if (begin < end &&
+        std::any_of(wasAt.begin(), wasAt.begin() + long(begin), [](long at) { return at >= 0; })) {
+        change.runBegin = begin;
+        change.runEnd = end;
+        change.runBounds = bounds[begin];
+        for (std::size_t i = begin + 1; i < end; ++i)
+            SDL_UnionRect(&change.runBounds, &bounds[i], &change.runBounds);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (!inOrder[i] && (i < change.runBegin || i >= change.runEnd))
+            addDamage(change.damage, bounds[i]); // new, or moved in the order
     for (std::size_t i = 0; i < earlierKeys.size(); ++i)
-        if (!stays[i]) addDamage(damage, earlierBounds[i]); // gone
-    limitDamage(damage, 8);
+        if (!stays[i]) addDamage(change.damage, earlierBounds[i]); // gone
+    limitDamage(change.damage, 8);
     long long area = 0;
-    for (const SDL_Rect& r : damage)
+    for (const SDL_Rect& r : change.damage)
         area += (long long)r.w * r.h;
-    // Past half the screen, one pass over everything costs less than the clipped ones.
-    return area * 2 <= (long long)kScreenWidth * kScreenHeight;
+    change.worthClipping = area * 2 <= (long long)kScreenWidth * kScreenHeight;
+    return change;
+}
+
+// The parts of a rectangle outside the given ones, as rectangles that do not meet.
+std::vector<SDL_Rect> outside(const SDL_Rect& whole, const std::vector<SDL_Rect>& cuts) {
+    std::vector<SDL_Rect> parts{whole};
+    for (const SDL_Rect& cut : cuts) {
+        std::vector<SDL_Rect> next;
+        for (const SDL_Rect& r : parts) {
+            SDL_Rect in;
+            if (!SDL_IntersectRect(&r, &cut, &in)) {
+                next.push_back(r);
+                continue;
+            }
+            if (in.y > r.y) next.push_back({r.x, r.y, r.w, in.y - r.y});
+            if (in.y + in.h < r.y + r.h)
+                next.push_back({r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h});
+            if (in.x > r.x) next.push_back({r.x, in.y, in.x - r.x, in.h});
+            if (in.x + in.w < r.x + r.w)
+                next.push_back({in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h});
+        }
+        parts = std::move(next);
+    }
+    return parts;
 }
 } // namespace
 
@@ -897,54 +972,77 @@ void Renderer::drawListed(bool everything, bool covered) {
         bounds[i] = boundsOf(ops_[i].dst, ops_[i].whole);
     }
     const bool compare = !everything && lastComplete_;
-    if (!compare) underlayKeys_.clear();
+    if (!compare) forgetUnderlays(0);
     // An image comes over the whole game: the game's last frame is kept, to be
     // put back when it goes.
     if (compare && covered && !lastCovered_) keepUnderlay(lastKeys_, lastBounds_);
-    std::vector<SDL_Rect> damage;
-    std::size_t over = ops_.size();
-    bool clipped = compare && compareFrames(lastKeys_, lastBounds_, keys, bounds, damage, over);
+    FrameChange change;
+    if (compare) change = compareFrames(lastKeys_, lastBounds_, keys, bounds);
     bool restored = false;
-    if (compare && !clipped && !underlayKeys_.empty()) {
-        // A panel or an advertisement went: the frame from before it came may be
-        // nearer to this one than the last.
-        std::vector<SDL_Rect> fromUnder;
-        std::size_t overUnder = ops_.size();
-        if (compareFrames(underlayKeys_, underlayBounds_, keys, bounds, fromUnder, overUnder) &&
-            restoreUnderlay()) {
-            restored = clipped = true;
-            damage = std::move(fromUnder);
-            over = overUnder;
-            underlayKeys_.clear();
+    // A panel or an advertisement went: a frame from before it came may be
+    // nearer to this one than the last. The one kept last is tried first; it
+    // and those kept after the one put back are forgotten.
+    for (std::size_t k = underlays_.size(); compare && !change.worthClipping && k-- > 0;) {
+        FrameChange fromUnder =
+            compareFrames(underlays_[k].keys, underlays_[k].bounds, keys, bounds);
+        if (fromUnder.worthClipping &&
+            SDL_RenderCopy(sdl_, underlays_[k].texture, nullptr, nullptr) == 0) {
+            ++lastDrawnSteps_;
+            restored = true;
+            change = std::move(fromUnder);
+            forgetUnderlays(k);
         }
     }
-    if (!clipped) over = compare ? over : ops_.size();
-    lastDrawnPixels_ = restored ? (long long)kScreenWidth * kScreenHeight : 0;
-    if (clipped) {
-        for (const SDL_Rect& clip : damage) {
-            SDL_RenderSetClipRect(sdl_, &clip);
-            for (std::size_t i = 0; i < over; ++i)
-                if (SDL_HasIntersection(&bounds[i], &clip)) run(ops_[i]);
-            lastDrawnPixels_ += (long long)clip.w * clip.h;
+    const SDL_Rect screen{0, 0, kScreenWidth, kScreenHeight};
+    if (!compare || !change.worthClipping) change.damage = {screen};
+    const std::size_t begin = change.runBegin, end = change.runEnd;
+    const auto inRun = [&](std::size_t i) { return i >= begin && i < end; };
+    // Draws the steps that meet a place, clipped to it: every step, those out
+    // of the run, or the run alone over what is there.
+    const auto pass = [&](const SDL_Rect& clip, bool withRun, bool onlyRun) {
+        SDL_RenderSetClipRect(sdl_, &clip);
+        for (std::size_t i = 0; i < ops_.size(); ++i) {
+            SDL_Rect drawn;
+            if ((onlyRun ? inRun(i) : withRun || !inRun(i)) &&
+                SDL_IntersectRect(&bounds[i], &clip, &drawn)) {
+                run(ops_[i]);
+                if (onlyRun) lastDrawnPixels_ += (long long)drawn.w * drawn.h;
+            }
         }
-        SDL_RenderSetClipRect(sdl_, nullptr);
-    } else {
-        for (std::size_t i = 0; i < over; ++i)
-            run(ops_[i]);
-        lastDrawnPixels_ = (long long)kScreenWidth * kScreenHeight;
+        if (!onlyRun) lastDrawnPixels_ += (long long)clip.w * clip.h;
+    };
+    lastDrawnPixels_ = restored ? (long long)screen.w * screen.h : 0;
+    // What changed, without the run: the frame as it will be when the run goes.
+    for (const SDL_Rect& clip : change.damage)
+        pass(clip, false, false);
+    if (begin < end) {
+        const SDL_Rect& area = change.runBounds;
+        // A panel opens over much of the game (with its dim): what is under it
+        // is kept.
+        if (!covered && (long long)area.w * area.h * 2 >= (long long)screen.w * screen.h) {
+            std::vector<std::uint64_t> underKeys;
+            std::vector<SDL_Rect> underBounds;
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                if (!inRun(i)) {
+                    underKeys.push_back(keys[i]);
+                    underBounds.push_back(bounds[i]);
+                }
+            keepUnderlay(std::move(underKeys), std::move(underBounds));
+        }
+        // Where steps drawn after the run lie over it, everything is drawn; the
+        // run alone over the rest of its place.
+        std::vector<SDL_Rect> mixed;
+        for (std::size_t i = end; i < ops_.size(); ++i) {
+            SDL_Rect both;
+            if (SDL_IntersectRect(&bounds[i], &area, &both)) addDamage(mixed, both);
+        }
+        limitDamage(mixed, 8);
+        for (const SDL_Rect& clip : mixed)
+            pass(clip, true, false);
+        for (const SDL_Rect& clip : outside(area, mixed))
+            pass(clip, true, true);
     }
-    // A panel opens over much of the game (with its dim): what is under it is
-    // kept, in place of anything kept before.
-    long long overArea = 0;
-    for (std::size_t i = over; i < ops_.size(); ++i)
-        overArea += (long long)bounds[i].w * bounds[i].h;
-    if (!covered && overArea * 2 >= (long long)kScreenWidth * kScreenHeight)
-        keepUnderlay({keys.begin(), keys.begin() + long(over)},
-                     {bounds.begin(), bounds.begin() + long(over)});
-    for (std::size_t i = over; i < ops_.size(); ++i) {
-        run(ops_[i]);
-        lastDrawnPixels_ += (long long)bounds[i].w * bounds[i].h;
-    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
     lastKeys_ = std::move(keys);
     lastBounds_ = std::move(bounds);
     lastComplete_ = true;

@@ -79,10 +79,7 @@ class Renderer {
     // draw only what changed.
     void setKeepsFrame(bool keeps) { keepsFrame_ = keeps; }
     // The target lost its pixels: the next frame draws everything.
-    void forgetFrame() {
-        lastComplete_ = false;
-        underlayKeys_.clear();
-    }
+    void forgetFrame() { lastComplete_ = false; }
     // Pixels the last frame drew again (the whole screen when it drew all).
     long long lastDrawnPixels() const { return lastDrawnPixels_; }
     // Texts the last frame rendered for the widgets it drew.
@@ -155,7 +152,7 @@ class Renderer {
     // covered: the frame starts at an opaque full-screen image over the game.
     void drawListed(bool everything, bool covered);
     void keepUnderlay(std::vector<std::uint64_t> keys, std::vector<SDL_Rect> bounds);
-    bool restoreUnderlay();
+    void forgetUnderlays(std::size_t from);
     void run(const DrawOp& op);
     // An image's or a sprite's picture at dst, or while it decodes the picture
     // the same drawer showed last (moves: drawn where the sprite now stands);
@@ -191,6 +188,7 @@ class Renderer {
     std::unordered_map<std::string, MappedFile> mappedFonts_;
     const MappedFile& mappedFont(const std::string& path);
     std::unordered_map<std::uint64_t, CachedText> texts_;
+    std::unordered_map<std::string, std::uint64_t> textsByLook_; // a text's look -> its widget
     int lastRenderedTexts_ = 0;
     bool hiddenTextsReady_ = false;   // every hidden widget's text was up to date
     std::uint64_t hierarchySeen_ = 0; // the world's hierarchy when that was found
@@ -212,10 +210,13 @@ class Renderer {
     // when it came: the pixels and their steps, put back when it goes instead of
     // drawing the whole game again. Empty keys: none kept.
     bool lastCovered_ = false;
-    std::vector<std::uint32_t> underlayPixels_;
-    std::vector<std::uint64_t> underlayKeys_;
-    std::vector<SDL_Rect> underlayBounds_;
-    SDL_Texture* underlayTexture_ = nullptr;
+    struct Underlay {
+        SDL_Texture* texture;
+        std::vector<std::uint64_t> keys;
+        std::vector<SDL_Rect> bounds;
+    };
+    std::vector<Underlay> underlays_;          // the one kept last at the back
+    std::vector<SDL_Texture*> spareUnderlays_; // pictures for the next ones
 
     std::unordered_set<std::uint64_t> pending_;
     std::mutex mutex_;

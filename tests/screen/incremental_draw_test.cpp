@@ -212,5 +212,107 @@ TEST(IncrementalDrawOfManyChanges, SmallChangesStayRegions) {
     EXPECT_EQ(kept.differing(whole, x, y), 0) << "first at " << x << ", " << y;
 }
 
+// A panel with its dim opens under a banner that stays on top, then closes:
+// the panel is drawn over the frame as it is (the banner again only where it
+// lies over the panel), what it hid is put back when it goes, also from under
+// an advertisement and another panel, and the pixels are always those of a
+// whole frame.
+TEST(IncrementalDrawOfAPanel, OpensAndClosesUnderABanner) {
+    ASSERT_EQ(SDL_WasInit(0) | SDL_Init(0), 0u) << SDL_GetError();
+    TestWorld tw;
+    ASSERT_EQ(tw.load(R"({"objects": [
+        {"name": "Back", "rect": [0, 0, 720, 1280], "components": [
+          {"type": "Image", "color": [0.9, 0.9, 0.8, 1]}]},
+        {"repeat": {"var": "i", "from": 0, "to": 15, "let": {"c": "i%4", "r": "i/4"}},
+         "object": {"name": "Cell{i}", "rect": ["{c*180+40}", "{r*300+60}", 40, 40],
+                    "components": [{"type": "Image", "color": [0.2, 0.4, 0.6, 1]}]}},
+        {"name": "Panel", "active": false, "rect": [0, 0, 720, 1280], "order": 50, "children": [
+          {"name": "Dim", "rect": [0, 0, 720, 1280], "components": [
+            {"type": "Image", "color": [0, 0, 0, 0.5]}]},
+          {"name": "Box", "rect": [100, 400, 520, 400], "components": [
+            {"type": "Image", "color": [1, 1, 1, 1]}]}]},
+        {"name": "Panel2", "active": false, "rect": [0, 0, 720, 1280], "order": 50, "children": [
+          {"name": "Dim2", "rect": [0, 0, 720, 1280], "components": [
+            {"type": "Image", "color": [0, 0, 0.2, 0.4]}]},
+          {"name": "Box2", "rect": [60, 700, 600, 300], "components": [
+            {"type": "Image", "color": [1, 0.9, 1, 1]}]}]},
+        {"name": "Banner", "rect": [0, 0, 720, 100], "order": 100, "components": [
+          {"type": "Image", "color": [1, 0.5, 0.5, 0.8]}]},
+        {"name": "Cover", "active": false, "rect": [0, 0, 720, 1280], "order": 200,
+         "components": [{"type": "Image", "color": [0.1, 0.1, 0.1, 1]}]}
+    ]})"),
+              "");
+    Screen kept;
+    kept.renderer->setKeepsFrame(true);
+    kept.renderer->draw(*tw.world);
+    const auto matchesWhole = [&] {
+        Screen whole;
+        whole.renderer->draw(*tw.world);
+        int x = -1, y = -1;
+        EXPECT_EQ(kept.differing(whole, x, y), 0) << "first at " << x << ", " << y;
+    };
+    tw.world->setActive(tw.find("Panel"), true);
+    tw.frames(1);
+    kept.renderer->draw(*tw.world);
+    matchesWhole();
+    // The dim and the box; and under the banner the background, the four cells
+    // there, the dim and the banner: 9 of the frame's 20 steps.
+    EXPECT_EQ(kept.renderer->lastDrawnSteps(), 9);
+    tw.world->setActive(tw.find("Panel"), false);
+    tw.frames(1);
+    kept.renderer->draw(*tw.world);
+    matchesWhole();
+    EXPECT_EQ(kept.renderer->lastDrawnSteps(), 1) << "what the panel hid, put back";
+
+    // The panel, an advertisement over it, the advertisement gone, and the panel
+    // giving way to another: the game under the first panel is put back for it.
+    const auto show = [&](const char* name, bool on) {
+        tw.world->setActive(tw.find(name), on);
+        tw.frames(1);
+        kept.renderer->draw(*tw.world);
+        matchesWhole();
+    };
+    show("Panel", true);
+    show("Cover", true);
+    EXPECT_LE(kept.renderer->lastDrawnSteps(), 1);
+    show("Cover", false);
+    EXPECT_EQ(kept.renderer->lastDrawnSteps(), 1) << "the panel and the game, put back";
+    tw.world->setActive(tw.find("Panel"), false);
+    show("Panel2", true);
+    EXPECT_LT(kept.renderer->lastDrawnSteps(), 12) << "the game put back, the new panel over it";
+}
+
+// A label made again with the same text (an advertisement's, a panel built
+// anew) takes the picture the one before it had.
+TEST(IncrementalDrawOfAPanel, ALabelMadeAgainTakesThePictureOfTheSameText) {
+    ASSERT_EQ(SDL_WasInit(0) | SDL_Init(0), 0u) << SDL_GetError();
+    TestWorld tw;
+    ASSERT_EQ(tw.load(R"({"objects": [
+        {"name": "Back", "rect": [0, 0, 720, 1280], "components": [
+          {"type": "Image", "color": [0.9, 0.9, 0.8, 1]}]}]})"),
+              "");
+    Screen screen;
+    const auto label = [&] {
+        const ObjectRef ref = tw.world->createObject("Label", tw.find("Back"));
+        Object& o = *tw.world->get(ref);
+        o.ui = true;
+        o.localPosition = {100, 200, 0};
+        o.size = {400, 60};
+        tw.world->addComponent<Text>(ref).text = "Watch to the end";
+        return ref;
+    };
+    const ObjectRef first = label();
+    tw.frames(1);
+    screen.renderer->draw(*tw.world);
+    EXPECT_EQ(screen.renderer->lastRenderedTexts(), 1);
+    tw.world->destroy(first);
+    tw.frames(1);
+    screen.renderer->draw(*tw.world);
+    label();
+    tw.frames(1);
+    screen.renderer->draw(*tw.world);
+    EXPECT_EQ(screen.renderer->lastRenderedTexts(), 0);
+}
+
 } // namespace
 } // namespace dressup::testing
