@@ -9,14 +9,19 @@
 // - With decoding threads, a picture not yet decoded is decoded on them and the
 //   image or sprite keeps showing its previous picture meanwhile, so no frame
 //   waits for a decode; a complete draw (shots, captures) waits instead.
-// - Text is rendered with a Hangul font found through fontconfig and kept per
-//   widget until its text, size, colour or rect changes. A frame that draws
-//   nothing again spends about a millisecond rendering the texts of hidden
-//   widgets, so that a panel opening for the first time finds its labels ready.
+// - Text is rendered with a Hangul font found through fontconfig (its file
+//   mapped once for every size) and kept per widget until its text, size,
+//   colour or rect changes; a widget made again takes the picture of the same
+//   text from one not drawn in that frame. A frame that draws nothing again
+//   spends about a millisecond rendering the texts of hidden widgets, so that a
+//   panel opening for the first time finds its labels ready.
 // - A frame is first listed as drawing steps, then drawn. When the target keeps
-//   its pixels between frames (the offscreen screen of a headless run), only the
-//   places where the list differs from the last frame's are drawn again, clipped;
-//   captures and complete draws redraw everything. Textures a frame's list uses
+//   its pixels between frames (the offscreen screen of a headless run, a
+//   window's frame texture), only the places where the list differs from the
+//   last frame's are drawn again, clipped; new steps that come over the frame
+//   (a panel) are drawn over it as it is. What a large panel or an opaque
+//   full-screen image hides is kept, a few deep, and put back when it goes.
+//   Captures and complete draws redraw everything. Textures a frame's list uses
 //   are destroyed only after the frame is drawn.
 #include <SDL.h>
 #include <condition_variable>
