@@ -31,14 +31,8 @@ class BakedOut {
     explicit BakedOut(const World& world);
 
     void u8(std::uint8_t v) { out_.push_back(char(v)); }
-    void u32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out_.push_back(char(v >> (8 * i)));
-    }
-    void u64(std::uint64_t v) {
-        for (int i = 0; i < 8; ++i)
-            out_.push_back(char(v >> (8 * i)));
-    }
+    void u32(std::uint32_t v) { little(v); }
+    void u64(std::uint64_t v) { little(v); }
     void f32(float v) {
         std::uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
@@ -59,6 +53,10 @@ class BakedOut {
     std::string& bytes() { return out_; }
 
   private:
+    template <class T> void little(T v) {
+        for (std::size_t i = 0; i < sizeof v; ++i)
+            out_.push_back(char(v >> (8 * i)));
+    }
     const World& world_;
     std::unordered_map<std::uint32_t, std::uint32_t> numbers_; // slot index -> position
     std::unordered_map<const SpriteAsset*, std::uint32_t> spriteNumbers_;
@@ -75,20 +73,8 @@ class BakedIn {
         v = std::uint8_t(in_[pos_++]);
         return true;
     }
-    bool u32(std::uint32_t& v) {
-        if (!need(4)) return false;
-        v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= std::uint32_t(std::uint8_t(in_[pos_++])) << (8 * i);
-        return true;
-    }
-    bool u64(std::uint64_t& v) {
-        if (!need(8)) return false;
-        v = 0;
-        for (int i = 0; i < 8; ++i)
-            v |= std::uint64_t(std::uint8_t(in_[pos_++])) << (8 * i);
-        return true;
-    }
+    bool u32(std::uint32_t& v) { return little(v); }
+    bool u64(std::uint64_t& v) { return little(v); }
     bool f32(float& v) {
         std::uint32_t bits;
         if (!u32(bits)) return false;
@@ -128,6 +114,13 @@ class BakedIn {
     std::vector<Sprite> sprites;
 
   private:
+    template <class T> bool little(T& v) {
+        if (!need(sizeof v)) return false;
+        v = 0;
+        for (std::size_t i = 0; i < sizeof v; ++i)
+            v |= T(std::uint8_t(in_[pos_++])) << (8 * i);
+        return true;
+    }
     bool need(std::size_t n) {
         if (failed_) return false;
         if (n > in_.size() - pos_) return fail("the file ends too early");

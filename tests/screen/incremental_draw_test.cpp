@@ -51,6 +51,24 @@ struct Screen {
     }
 };
 
+// The pixels of a screen drawn frame after frame are those of the same frame
+// drawn whole by a renderer of its own; returns the steps of that whole frame.
+int expectSameAsWhole(const Screen& kept, const World& world) {
+    Screen whole;
+    whole.renderer->draw(world);
+    int x = -1, y = -1;
+    EXPECT_EQ(kept.differing(whole, x, y), 0) << "first at " << x << ", " << y;
+    return whole.renderer->lastDrawnSteps();
+}
+
+// A background and sixteen small cells far apart, for the scenes of the tests below.
+constexpr const char* kCells = R"(
+        {"name": "Back", "rect": [0, 0, 720, 1280], "components": [
+          {"type": "Image", "color": [0.9, 0.9, 0.8, 1]}]},
+        {"repeat": {"var": "i", "from": 0, "to": 15, "let": {"c": "i%4", "r": "i/4"}},
+         "object": {"name": "Cell{i}", "rect": ["{c*180+40}", "{r*300+60}", 40, 40],
+                    "components": [{"type": "Image", "color": [0.2, 0.4, 0.6, 1]}]}})";
+
 class IncrementalDraw : public FightTest {
   protected:
     explicit IncrementalDraw(bool throughTarget = false) : kept(throughTarget) {}
@@ -74,13 +92,9 @@ class IncrementalDraw : public FightTest {
             drawn += kept.renderer->lastDrawnPixels();
             steps += kept.renderer->lastDrawnSteps();
         }
-        Screen whole;
-        whole.renderer->draw(*tw->world);
-        int x = -1, y = -1;
-        EXPECT_EQ(kept.differing(whole, x, y), 0) << "first at " << x << ", " << y;
+        wholeSteps = expectSameAsWhole(kept, *tw->world);
         drawnAgain.push_back(drawn);
         stepsAgain.push_back(steps);
-        wholeSteps = whole.renderer->lastDrawnSteps();
     }
 
     void coverComesAndGoes() {
@@ -189,14 +203,7 @@ TEST_F(IncrementalDraw, HiddenLabelsAreReadyWhenTheirPanelOpens) {
 TEST(IncrementalDrawOfManyChanges, SmallChangesStayRegions) {
     ASSERT_EQ(SDL_WasInit(0) | SDL_Init(0), 0u) << SDL_GetError();
     TestWorld tw;
-    ASSERT_EQ(tw.load(R"({"objects": [
-        {"name": "Back", "rect": [0, 0, 720, 1280], "components": [
-          {"type": "Image", "color": [0.9, 0.9, 0.8, 1]}]},
-        {"repeat": {"var": "i", "from": 0, "to": 15, "let": {"c": "i%4", "r": "i/4"}},
-         "object": {"name": "Cell{i}", "rect": ["{c*180+40}", "{r*300+60}", 40, 40],
-                    "components": [{"type": "Image", "color": [0.2, 0.4, 0.6, 1]}]}}
-    ]})"),
-              "");
+    ASSERT_EQ(tw.load(std::string(R"({"objects": [)") + kCells + "]}"), "");
     Screen kept;
     kept.renderer->setKeepsFrame(true);
     kept.renderer->draw(*tw.world);
@@ -206,10 +213,7 @@ TEST(IncrementalDrawOfManyChanges, SmallChangesStayRegions) {
     kept.renderer->draw(*tw.world);
     EXPECT_GT(kept.renderer->lastDrawnPixels(), 16 * 40 * 40 - 1);
     EXPECT_LT(kept.renderer->lastDrawnPixels(), kScreenWidth * kScreenHeight / 2);
-    Screen whole;
-    whole.renderer->draw(*tw.world);
-    int x = -1, y = -1;
-    EXPECT_EQ(kept.differing(whole, x, y), 0) << "first at " << x << ", " << y;
+    expectSameAsWhole(kept, *tw.world);
 }
 
 // A panel with its dim opens under a banner that stays on top, then closes:
@@ -220,12 +224,7 @@ TEST(IncrementalDrawOfManyChanges, SmallChangesStayRegions) {
 TEST(IncrementalDrawOfAPanel, OpensAndClosesUnderABanner) {
     ASSERT_EQ(SDL_WasInit(0) | SDL_Init(0), 0u) << SDL_GetError();
     TestWorld tw;
-    ASSERT_EQ(tw.load(R"({"objects": [
-        {"name": "Back", "rect": [0, 0, 720, 1280], "components": [
-          {"type": "Image", "color": [0.9, 0.9, 0.8, 1]}]},
-        {"repeat": {"var": "i", "from": 0, "to": 15, "let": {"c": "i%4", "r": "i/4"}},
-         "object": {"name": "Cell{i}", "rect": ["{c*180+40}", "{r*300+60}", 40, 40],
-                    "components": [{"type": "Image", "color": [0.2, 0.4, 0.6, 1]}]}},
+    ASSERT_EQ(tw.load(std::string(R"({"objects": [)") + kCells + R"(,
         {"name": "Panel", "active": false, "rect": [0, 0, 720, 1280], "order": 50, "children": [
           {"name": "Dim", "rect": [0, 0, 720, 1280], "components": [
             {"type": "Image", "color": [0, 0, 0, 0.5]}]},
@@ -245,12 +244,7 @@ TEST(IncrementalDrawOfAPanel, OpensAndClosesUnderABanner) {
     Screen kept;
     kept.renderer->setKeepsFrame(true);
     kept.renderer->draw(*tw.world);
-    const auto matchesWhole = [&] {
-        Screen whole;
-        whole.renderer->draw(*tw.world);
-        int x = -1, y = -1;
-        EXPECT_EQ(kept.differing(whole, x, y), 0) << "first at " << x << ", " << y;
-    };
+    const auto matchesWhole = [&] { expectSameAsWhole(kept, *tw.world); };
     tw.world->setActive(tw.find("Panel"), true);
     tw.frames(1);
     kept.renderer->draw(*tw.world);
