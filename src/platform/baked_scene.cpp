@@ -51,11 +51,6 @@ std::uint64_t registrySignature(const TypeRegistry& registry) {
     return h;
 }
 
-// A file the bake names stays inside the scenes folder, as includes do.
-bool safeSceneFile(const std::string& name) {
-    return !name.empty() && name.front() != '/' && name.find("..") == std::string::npos;
-}
-
 std::uint64_t storedChecksum(std::string_view bytes) {
     std::uint64_t v = 0;
     for (std::size_t i = 0; i < kChecksumBytes; ++i)
@@ -105,7 +100,8 @@ class Reader {
             std::string name, content;
             std::uint64_t hash;
             if (!in_.text(name) || !in_.u64(hash)) return false;
-            if (!safeSceneFile(name)) return in_.fail("a scene file outside the scenes folder");
+            if (!staysInScenesFolder(name))
+                return in_.fail("a scene file outside the scenes folder");
             if (!readFile(scenesDir_ + "/" + name, content)) return in_.fail("cannot read " + name);
             if (bakeHash(content) != hash) return in_.fail(name + " changed since the bake");
             if (record_) record_->files.push_back(name);

@@ -298,6 +298,14 @@ struct Place {
     const std::string* field = nullptr; // a field of that component
 };
 
+// The scene's own checks, in order; the first error, naming the file, or "".
+std::string runChecks(const World& world, const SceneLoadOptions& options,
+                      const std::string& file) {
+    for (const SceneCheck& check : options.checks)
+        if (const std::string e = check(world); !e.empty()) return file + ": " + e;
+    return "";
+}
+
 class Loader : public LoadContext {
 public:
     Loader(World& world, const SceneLoadOptions& options) : world_(world), options_(options) {}
@@ -318,11 +326,7 @@ public:
         indexNames();
         for (PendingComponent& p : pending_)
             if (!assign(p)) return error_;
-        for (const SceneCheck& check : options_.checks) {
-            const std::string e = check(world_);
-            if (!e.empty()) return file + ": " + e;
-        }
-        return "";
+        return runChecks(world_, options_, file);
     }
 
     // LoadContext
@@ -405,7 +409,7 @@ private:
                  int depth, const Place& where) {
         if (!o["include"].is_string()) return fail(file, where, "\"include\" names a file");
         const std::string rel = o["include"].get<std::string>();
-        if (rel.empty() || rel.front() == '/' || rel.find("..") != std::string::npos)
+        if (!staysInScenesFolder(rel))
             return fail(file, where, "include \"" + rel + "\" must stay inside the scenes folder");
         if (++includes_ > 256) return fail(file, where, "too many includes");
         const std::string path = options_.scenesDir + "/" + rel;
@@ -649,6 +653,10 @@ std::string loadSceneJson(World& world, const SceneLoadOptions& options, const j
     return error;
 }
 
+bool staysInScenesFolder(const std::string& relative) {
+    return !relative.empty() && relative.front() != '/' && relative.find("..") == std::string::npos;
+}
+
 std::string loadSceneFile(World& world, const SceneLoadOptions& options, const std::string& name) {
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
@@ -659,12 +667,9 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
     if (options.useBaked && std::filesystem::is_regular_file(baked, ec)) {
         std::string why = readBakedScene(world, options.scenesDir, baked, options.record);
         if (why.empty()) {
-            for (const SceneCheck& check : options.checks)
-                if (std::string e = check(world); !e.empty()) {
-                    world.clear();
-                    return name + kBakedSceneSuffix + ": " + e;
-                }
-            return "";
+            const std::string error = runChecks(world, options, name + kBakedSceneSuffix);
+            if (!error.empty()) world.clear();
+            return error;
         }
         logLine("scene", name + kBakedSceneSuffix + " not used (" + why + "): reading " + name +
                              ".json");

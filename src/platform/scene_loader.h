@@ -63,6 +63,9 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
 std::string loadSceneJson(World& world, const SceneLoadOptions& options,
                           const nlohmann::json& scene, const std::string& file);
 
+// Whether a file named relative to the scenes folder stays inside it.
+bool staysInScenesFolder(const std::string& relative);
+
 // Evaluates an integer expression over variables; false with error on failure.
 bool evaluateExpression(const std::string& expr,
                         const std::vector<std::pair<std::string, long long>>& vars,
