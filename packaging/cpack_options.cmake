@@ -13,7 +13,7 @@ if(NOT CPACK_GENERATOR STREQUAL "DEB")
 endif()
 
 set(dressup_needs
-    libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0
+    libsdl2-2.0-0 libpng16-16 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0
     libgmp10 libfontconfig1 fonts-nanum fonts-noto-color-emoji)
 
 set(dressup_depends)

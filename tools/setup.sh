@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libsqlite3-dev nlohmann-json3-dev libgmp-dev
+  libpng-dev libsqlite3-dev nlohmann-json3-dev libgmp-dev
   librsvg2-dev libcairo2-dev libfontconfig-dev
   fonts-nanum fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,13 +1,18 @@
 #include "game/game_setup.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "game/game_components.h"
 #include "platform/app.h"
 #include "platform/audio.h"
+#include "platform/first_frame.h"
+#include "platform/font_lookup.h"
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
@@ -16,6 +21,7 @@
 #include "platform/resources.h"
 #include "platform/scene_loader.h"
 #include "platform/simulated_ads.h"
+#include "platform/text_libraries.h"
 #include "platform/world.h"
 #include "unlock/adsmanager.h"
 #include "unlock/overlay_check.h"
@@ -103,15 +109,27 @@ int runGame(const char* argv0, const GameOptions& options) {
     // starts before the rest opens, which would hold up its start.
     SceneLoadOptions sceneOptions{resources.dataPath("scenes"), {checkLockOverlayCodes}};
     std::string sceneError;
-    std::jthread loading([&] { sceneError = loadSceneFile(world, sceneOptions, options.scene); });
-    // The progress file, the fonts the texts need and the sound library open
-    // beside the window too; the window takes the title of the stored language
-    // once the file is open.
+    // A baked scene tells what its first frame draws before it is read to the
+    // end: the renderer prepares that while the rest loads.
+    std::mutex firstLock;
+    std::condition_variable firstTold;
+    std::optional<FirstFrame> firstFrame;
+    bool loaded = false;
+    sceneOptions.firstFrame = [&](FirstFrame first) {
+        std::lock_guard lock(firstLock);
+        firstFrame = std::move(first);
+        firstTold.notify_one();
+    };
+    std::jthread loading([&] {
+        sceneError = loadSceneFile(world, sceneOptions, options.scene);
+        std::lock_guard lock(firstLock);
+        loaded = true;
+        firstTold.notify_one();
+    });
+    // The progress file and the fonts the texts need open beside the window too;
+    // the window takes the title of the stored language once the file is open.
     std::jthread opening([&] { store = openPreferenceFile(prefsPath); });
     std::jthread fonts([] { findGameFonts(); });
-    const bool sound = !options.headless && !options.mute;
-    std::jthread soundLibrary;
-    if (sound) soundLibrary = std::jthread(loadSoundLibrary);
 
     HostOptions hostOptions;
     hostOptions.headless = options.headless;
@@ -130,6 +148,12 @@ int runGame(const char* argv0, const GameOptions& options) {
         std::fprintf(stderr, "dressup: %s\n", error.c_str());
         return 1;
     }
+    // Opening a library holds up the start of threads, so the libraries of
+    // texts and sound open once the window's threads are there.
+    std::jthread textLibraries(openTextLibraries);
+    const bool sound = !options.headless && !options.mute;
+    std::jthread soundLibrary;
+    if (sound) soundLibrary = std::jthread(loadSoundLibrary);
     if (!adModeKnown) {
         std::fprintf(stderr, "dressup: --ads expects normal, fail-init, complete, skip, unknown, "
                              "fail-load or fail-show\n");
@@ -142,7 +166,13 @@ int runGame(const char* argv0, const GameOptions& options) {
     opening.join();
     std::string title = titleFor(store->getString("Trans", "kr"), hostOptions.title);
     if (title != hostOptions.title) host->setTitle(title);
+    {
+        std::unique_lock lock(firstLock);
+        firstTold.wait(lock, [&] { return firstFrame || loaded; });
+    }
+    if (firstFrame) host->renderer().prepare(*firstFrame);
     loading.join();
+    sceneOptions.firstFrame = nullptr; // the scenes loaded later wake at once
     services.prefs = store.get();
     services.audio = audio.get();
     services.display = host.get();

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <fstream>
 #include <thread>
+#include <tuple>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/baked_values.h"
+#include "platform/first_frame.h"
+#include "platform/mapped_file.h"
 #include "platform/registry.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
@@ -18,8 +21,9 @@ namespace dressup {
 namespace {
 
 constexpr std::string_view kMagic = "DRESSUPSCENE";
-constexpr std::uint32_t kFormat = 1;
+constexpr std::uint32_t kFormat = 2;
 constexpr std::size_t kChecksumBytes = 8;
+constexpr std::uint32_t kMostPictureSide = 1 << 15;
 
 enum ObjectFlags : std::uint8_t { kActive = 1, kTemplate = 2, kUi = 4 };
 
@@ -60,8 +64,10 @@ std::uint64_t storedChecksum(std::string_view bytes) {
 
 class Reader {
   public:
-    Reader(World& world, std::string_view body, const std::string& scenesDir, SceneRecord* record)
-        : world_(world), in_(body, world), scenesDir_(scenesDir), record_(record) {}
+    Reader(World& world, std::string_view body, const std::string& scenesDir, SceneRecord* record,
+           const std::function<void(FirstFrame)>& firstFrame)
+        : world_(world), in_(body, world), scenesDir_(scenesDir), record_(record),
+          firstFrame_(firstFrame) {}
 
     std::string read() {
         if (!header()) return in_.error();
@@ -73,6 +79,11 @@ class Reader {
         }
         if (!missingSprite_.empty())
             return "no sprite \"" + missingSprite_ + "\" in the packaged resources";
+        if (firstFrame_) {
+            for (const auto& [sprite, width, height] : firstPictures_)
+                first_.pictures.push_back({in_.sprites[sprite - 1], int(width), int(height)});
+            firstFrame_(std::move(first_));
+        }
         if (!fields()) return in_.error();
         if (!in_.atEnd()) return "bytes left over after the last component";
         return "";
@@ -115,21 +126,87 @@ class Reader {
             if (!info) return in_.fail("unknown component type \"" + name + "\"");
             types_.push_back(info);
         }
+        std::uint32_t lists;
+        if (!in_.count(lists, 12)) return false;
+        lists_.resize(lists);
+        for (auto& [name, hash] : lists_)
+            if (!in_.text(name) || !in_.u64(hash)) return false;
         std::uint32_t sprites;
-        if (!in_.count(sprites, 4)) return false;
-        spriteNames_.resize(sprites);
-        for (std::string& name : spriteNames_)
-            if (!in_.text(name)) return false;
+        if (!in_.count(sprites, 29)) return false;
+        found_.resize(sprites);
+        for (SpriteAsset& sprite : found_) {
+            std::uint8_t listed;
+            std::uint32_t v[6];
+            if (!in_.text(sprite.name) || !in_.u8(listed)) return false;
+            for (std::uint32_t& n : v)
+                if (!in_.u32(n)) return false;
+            // Only sizes a look-up could have found.
+            if (v[0] == 0 || v[1] == 0 || std::any_of(v, v + 6, [](std::uint32_t n) {
+                    return n > std::uint32_t(kMostPictureSide);
+                }))
+                return in_.fail("a sprite of no possible size");
+            sprite.listed = listed != 0;
+            sprite.width = int(v[0]);
+            sprite.height = int(v[1]);
+            sprite.partX = int(v[2]);
+            sprite.partY = int(v[3]);
+            sprite.partWidth = int(v[4]);
+            sprite.partHeight = int(v[5]);
+        }
+        return firstFrame();
+    }
+
+    // What the first frame draws: sprites by their places in the list.
+    bool firstFrame() {
+        std::uint32_t pictures, texts;
+        if (!in_.count(pictures, 12)) return false;
+        firstPictures_.resize(pictures);
+        for (auto& [sprite, width, height] : firstPictures_) {
+            if (!in_.u32(sprite) || !in_.u32(width) || !in_.u32(height)) return false;
+            if (sprite == 0 || sprite > found_.size()) return in_.fail("a picture of no sprite");
+            if (width == 0 || height == 0 || width > kMostPictureSide || height > kMostPictureSide)
+                return in_.fail("a picture of no possible size");
+        }
+        if (!in_.count(texts, 33)) return false;
+        first_.texts.resize(texts);
+        for (FirstText& t : first_.texts) {
+            std::uint32_t size, width;
+            std::uint8_t bold;
+            if (!in_.text(t.text) || !in_.u32(size) || !in_.u8(bold) || !in_.f32(t.color.r) ||
+                !in_.f32(t.color.g) || !in_.f32(t.color.b) || !in_.f32(t.color.a) ||
+                !in_.text(t.align) || !in_.u32(width))
+                return false;
+            if (size > 1000 || width > kMostPictureSide)
+                return in_.fail("a text of no possible size");
+            t.size = int(size);
+            t.bold = bold != 0;
+            t.width = int(width);
+        }
+        return true;
+    }
+
+    // Whether the picture lists are the files the sprites were found from.
+    bool listsAsBaked(const Resources& resources) const {
+        const std::vector<std::string> files = resources.listFiles();
+        if (files.size() != lists_.size()) return false;
+        std::string content;
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (files[i] != lists_[i].first ||
+                !readFile(resources.root() + "/res/" + files[i], content) ||
+                bakeHash(content) != lists_[i].second)
+                return false;
         return true;
     }
 
     void findSprites() {
         Resources& resources = world_.resources();
-        in_.sprites.reserve(spriteNames_.size());
-        for (const std::string& name : spriteNames_) {
-            const Sprite sprite = resources.sprite(name);
+        const bool asBaked = listsAsBaked(resources);
+        in_.sprites.reserve(found_.size());
+        for (const SpriteAsset& found : found_) {
+            const Sprite sprite =
+                asBaked ? resources.listedSprite(found) : resources.sprite(found.name);
             if (sprite.empty()) {
-                missingSprite_ = name;
+                missingSprite_ = found.name;
                 return;
             }
             in_.sprites.push_back(sprite);
@@ -199,7 +276,11 @@ class Reader {
     const std::string& scenesDir_;
     SceneRecord* record_;
     std::vector<const TypeInfo*> types_;
-    std::vector<std::string> spriteNames_;
+    std::vector<std::pair<std::string, std::uint64_t>> lists_; // picture lists, hashes
+    std::vector<SpriteAsset> found_;
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> firstPictures_;
+    FirstFrame first_;
+    const std::function<void(FirstFrame)>& firstFrame_;
     std::string missingSprite_;
     std::vector<std::pair<Component*, const TypeInfo*>> made_;
 };
@@ -282,8 +363,8 @@ bool BakedIn::component(std::type_index type, std::uint32_t& index, std::uint32_
 void BakedOut::sprite(const Sprite& sprite) {
     if (sprite.empty()) return u32(0);
     const auto [it, added] =
-        spriteNumbers_.emplace(sprite.asset(), std::uint32_t(spriteNames_.size() + 1));
-    if (added) spriteNames_.push_back(sprite.name());
+        spriteNumbers_.emplace(sprite.asset(), std::uint32_t(sprites_.size() + 1));
+    if (added) sprites_.push_back(sprite.asset());
     u32(it->second);
 }
 
@@ -349,9 +430,42 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
     out.u32(std::uint32_t(types.size()));
     for (const TypeInfo* t : types)
         out.text(t->name);
-    out.u32(std::uint32_t(values.spriteNames().size()));
-    for (const std::string& name : values.spriteNames())
-        out.text(name);
+    // Each sprite as the look-up found it, and the picture lists it came from:
+    // while they are the same files a reader takes the sprites as they are.
+    const std::string res = world.resources().root() + "/res/";
+    const std::vector<std::string> lists = world.resources().listFiles();
+    out.u32(std::uint32_t(lists.size()));
+    for (const std::string& file : lists) {
+        std::string content;
+        if (!readFile(res + file, content)) return "cannot read " + res + file;
+        out.text(file);
+        out.u64(bakeHash(content));
+    }
+    out.u32(std::uint32_t(values.sprites().size()));
+    for (const SpriteAsset* sprite : values.sprites()) {
+        out.text(sprite->name);
+        out.u8(sprite->listed ? 1 : 0);
+        for (const int v : {sprite->width, sprite->height, sprite->partX, sprite->partY,
+                            sprite->partWidth, sprite->partHeight})
+            out.u32(std::uint32_t(v));
+    }
+    const FirstFrame first = firstFrameOf(world);
+    out.u32(std::uint32_t(first.pictures.size()));
+    for (const FirstPicture& p : first.pictures) {
+        out.u32(values.spriteNumber(p.sprite));
+        out.u32(std::uint32_t(p.width));
+        out.u32(std::uint32_t(p.height));
+    }
+    out.u32(std::uint32_t(first.texts.size()));
+    for (const FirstText& t : first.texts) {
+        out.text(t.text);
+        out.u32(std::uint32_t(t.size));
+        out.u8(t.bold ? 1 : 0);
+        for (const float v : {t.color.r, t.color.g, t.color.b, t.color.a})
+            out.f32(v);
+        out.text(t.align);
+        out.u32(std::uint32_t(t.width));
+    }
 
     out.u32(std::uint32_t(objects.size()));
     for (const ObjectRef ref : objects) {
@@ -386,13 +500,14 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
 }
 
 std::string readBakedScene(World& world, const std::string& scenesDir, const std::string& path,
-                           SceneRecord* record) {
-    std::string bytes;
-    if (!readFile(path, bytes)) return "cannot read " + path;
+                           SceneRecord* record, const std::function<void(FirstFrame)>& firstFrame) {
+    const MappedFile file(path, true);
+    const std::string_view bytes = file.bytes();
+    if (file.empty()) return "cannot read " + path;
     if (bytes.size() < kMagic.size() + kChecksumBytes) return "too short to be a baked scene";
     const std::string_view body(bytes.data(), bytes.size() - kChecksumBytes);
     if (bakeHash(body) != storedChecksum(bytes)) return "damaged (its checksum differs)";
-    const std::string error = Reader(world, body, scenesDir, record).read();
+    const std::string error = Reader(world, body, scenesDir, record, firstFrame).read();
     if (!error.empty()) {
         world.clear();
         if (record) *record = SceneRecord{};

@@ -11,12 +11,19 @@
 // - It holds each object as made and, of each component, only the fields the
 //   scene data gave; every other field keeps the default of the code reading
 //   it, as when the JSON files load.
+// - It holds each sprite as the look-up found it, with a hash of each picture
+//   list (res/sizes.txt, res/index/) it came from. While the lists are the same
+//   files, the sprites are taken as they are, once their folders are seen to
+//   hold their files; otherwise they are looked up again.
+// - It tells what the scene's first frame draws (first_frame.h) as soon as
+//   its sprites are found, before the components' values are read.
 // - A damaged file (it ends with a checksum of the rest) or one that does not
 //   read is never used in part: the world is left empty with the reason, and
 //   the caller loads the JSON files.
 // - The checks a scene load makes (SceneLoadOptions::checks) run on the world
 //   read back as they do on one loaded from the files.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +31,7 @@ namespace dressup {
 
 class World;
 struct SceneRecord;
+struct FirstFrame;
 
 inline constexpr const char* kBakedSceneSuffix = ".scene";
 
@@ -33,9 +41,11 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
 
 // Reads a baked scene into the empty world when every file it was made from
 // (under scenesDir) is unchanged; returns "" or why it was not used. The
-// record, when given, gets what the bake recorded.
+// record, when given, gets what the bake recorded; firstFrame, when given, is
+// called on the reading thread with what the first frame draws.
 std::string readBakedScene(World& world, const std::string& scenesDir, const std::string& path,
-                           SceneRecord* record = nullptr);
+                           SceneRecord* record = nullptr,
+                           const std::function<void(FirstFrame)>& firstFrame = {});
 
 // FNV-1a, 64 bits: the content hash of scene files and the checksum.
 std::uint64_t bakeHash(std::string_view bytes, std::uint64_t seed = 14695981039346656037ull);

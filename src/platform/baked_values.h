@@ -6,7 +6,7 @@
 // - Numbers are little-endian, texts are a 32-bit length and their bytes,
 //   references are positions in the scene (an object's place in creation
 //   order, a component's place on its object) counted from 1, 0 being none;
-//   sprites are places in the scene's list of sprite names, each named once.
+//   sprites are places in the scene's list of sprites, each listed once.
 // - Reading never trusts the bytes: every length, count and position is checked
 //   against what is left and what exists, and the first failure is kept as the
 //   reason; a reader that failed answers false from then on.
@@ -45,8 +45,13 @@ class BakedOut {
     void object(ObjectRef ref);
     void component(std::uint32_t index, std::uint32_t generation);
     void sprite(const Sprite& sprite);
-    // The sprite names in the order of their places.
-    const std::vector<std::string>& spriteNames() const { return spriteNames_; }
+    // A sprite's place in the list, from 1; 0 for one not written.
+    std::uint32_t spriteNumber(const Sprite& sprite) const {
+        const auto it = spriteNumbers_.find(sprite.asset());
+        return it == spriteNumbers_.end() ? 0 : it->second;
+    }
+    // The sprites in the order of their places.
+    const std::vector<const SpriteAsset*>& sprites() const { return sprites_; }
 
     // The position of an object in creation order, from 1; 0 for none.
     std::uint32_t number(ObjectRef ref) const;
@@ -60,7 +65,7 @@ class BakedOut {
     const World& world_;
     std::unordered_map<std::uint32_t, std::uint32_t> numbers_; // slot index -> position
     std::unordered_map<const SpriteAsset*, std::uint32_t> spriteNumbers_;
-    std::vector<std::string> spriteNames_;
+    std::vector<const SpriteAsset*> sprites_;
     std::string out_;
 };
 

@@ -1,7 +1,5 @@
 #include "platform/host.h"
 
-#include <SDL_image.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <thread>
 
 #include "platform/log.h"
+#include "platform/png_file.h"
+#include "platform/user_folders.h"
 
 namespace dressup {
 
@@ -48,18 +48,6 @@ bool placeable(const WindowState& s) {
             return true;
     }
     return false;
-}
-
-fs::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) return user->pw_dir;
-    return ".";
-}
-
-// An XDG base folder: the variable when it holds an absolute path, else the fallback.
-fs::path xdgFolder(const char* variable, const fs::path& fallback) {
-    const char* value = std::getenv(variable);
-    return value && *value == '/' ? fs::path(value) : fallback;
 }
 
 // XDG_PICTURES_DIR from user-dirs.dirs: a line XDG_PICTURES_DIR="$HOME/Pictures"
@@ -125,8 +113,9 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (!host->window_) return error = std::string("window: ") + SDL_GetError(), nullptr;
         SDL_SetWindowMinimumSize(host->window_, kScreenWidth / 4, kScreenHeight / 4);
+        std::string why;
         if (!options.iconPath.empty())
-            if (SDL_Surface* icon = IMG_Load(options.iconPath.c_str())) {
+            if (SDL_Surface* icon = readPng(options.iconPath, why)) {
                 SDL_SetWindowIcon(host->window_, icon);
                 SDL_FreeSurface(icon);
             }
@@ -136,8 +125,6 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
         SDL_RenderSetLogicalSize(host->sdl_, kScreenWidth, kScreenHeight);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     }
-    if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG))
-        logLine("render", std::string("PNG support: ") + IMG_GetError());
     const int decoders = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
     host->renderer_ = std::make_unique<Renderer>(host->sdl_, 96u << 20, decoders);
     if (host->window_ && SDL_RenderTargetSupported(host->sdl_)) {
@@ -161,7 +148,6 @@ Host::~Host() {
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
-    IMG_Quit();
     SDL_Quit();
 }
 
@@ -273,8 +259,8 @@ bool Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::stri
     std::error_code ec;
     if (const fs::path dir = fs::path(path).parent_path(); !dir.empty())
         fs::create_directories(dir, ec);
-    if (IMG_SavePNG(target, path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
+    if (std::string why; !writePng(target, path, why)) {
+        error = "cannot write " + path + ": " + why;
         return false;
     }
     // The headless frame must show the full screen again afterwards.

@@ -1,15 +1,15 @@
 #include "platform/mixer_library.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 
-// The library every SDL_mixer 2 release installs under (its ABI name).
-#define DRESSUP_MIXER_SONAME "libSDL2_mixer-2.0.so.0"
+#include "platform/shared_library.h"
 
 namespace dressup {
 
 namespace {
+
+// The library every SDL_mixer 2 release installs under (its ABI name).
+constexpr const char* kMixerSoname = "libSDL2_mixer-2.0.so.0";
 
 struct Opened {
     MixerLibrary library;
@@ -17,32 +17,20 @@ struct Opened {
     std::string why;
 };
 
-template <typename F> bool resolve(void* handle, const char* name, F& out, std::string& why) {
-    out = reinterpret_cast<F>(dlsym(handle, name));
-    if (!out) why = std::string(DRESSUP_MIXER_SONAME " has no ") + name;
-    return out != nullptr;
-}
-
 Opened open() {
     Opened o;
-    // Kept open to the end of the process: the mixer's threads and callbacks
-    // may outlive any one device.
-    void* handle = dlopen(DRESSUP_MIXER_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* error = dlerror();
-        o.why = error ? error : "cannot open " DRESSUP_MIXER_SONAME;
-        return o;
-    }
+    void* handle = openSharedLibrary(kMixerSoname, o.why);
+    if (!handle) return o;
+    const auto resolve = [&](const char* name, auto& out) {
+        return resolveFunction(handle, kMixerSoname, name, out, o.why);
+    };
     MixerLibrary& m = o.library;
-    o.ok = resolve(handle, "Mix_OpenAudio", m.openAudio, o.why) &&
-           resolve(handle, "Mix_CloseAudio", m.closeAudio, o.why) &&
-           resolve(handle, "Mix_AllocateChannels", m.allocateChannels, o.why) &&
-           resolve(handle, "Mix_LoadWAV_RW", m.loadWavRw, o.why) &&
-           resolve(handle, "Mix_FreeChunk", m.freeChunk, o.why) &&
-           resolve(handle, "Mix_PlayChannelTimed", m.playChannelTimed, o.why) &&
-           resolve(handle, "Mix_HaltChannel", m.haltChannel, o.why) &&
-           resolve(handle, "Mix_Playing", m.playing, o.why) &&
-           resolve(handle, "Mix_Volume", m.volume, o.why);
+    o.ok = resolve("Mix_OpenAudio", m.openAudio) && resolve("Mix_CloseAudio", m.closeAudio) &&
+           resolve("Mix_AllocateChannels", m.allocateChannels) &&
+           resolve("Mix_LoadWAV_RW", m.loadWavRw) && resolve("Mix_FreeChunk", m.freeChunk) &&
+           resolve("Mix_PlayChannelTimed", m.playChannelTimed) &&
+           resolve("Mix_HaltChannel", m.haltChannel) && resolve("Mix_Playing", m.playing) &&
+           resolve("Mix_Volume", m.volume);
     return o;
 }
 

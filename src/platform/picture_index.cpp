@@ -50,7 +50,8 @@ std::string pictureIndexLine(const std::string& name, const PicturePlace& p) {
 std::unordered_map<std::string, PicturePlace> readPictureIndex(const std::string& resDir) {
     std::unordered_map<std::string, PicturePlace> places;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(resDir + "/index", ec)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(resDir + "/" + kPictureIndexFolder, ec)) {
         if (entry.path().extension() != ".txt") continue;
         std::ifstream in(entry.path());
         std::string line, name, why;

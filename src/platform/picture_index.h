@@ -35,6 +35,8 @@ bool parsePictureIndexLine(std::string_view line, std::string& name, PicturePlac
                            std::string& why);
 std::string pictureIndexLine(const std::string& name, const PicturePlace& place);
 
+inline constexpr const char* kPictureIndexFolder = "index"; // in res/
+
 // Every index under resDir/index/, by picture name.
 std::unordered_map<std::string, PicturePlace> readPictureIndex(const std::string& resDir);
 

@@ -1,13 +1,5 @@
 #include "platform/renderer.h"
 
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-#include <fcntl.h>
-#include <fontconfig/fontconfig.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,51 +10,15 @@
 
 #include "platform/components.h"
 #include "platform/draw_order.h"
+#include "platform/first_frame.h"
+#include "platform/font_lookup.h"
 #include "platform/log.h"
+#include "platform/png_file.h"
 #include "platform/resources.h"
+#include "platform/text_libraries.h"
 #include "platform/world.h"
 
 namespace dressup {
-
-namespace {
-std::string matchFont(const std::string& pattern) {
-    std::string path;
-    if (!FcInit()) return path;
-    // Fontconfig holds its configuration until FcFini, and the leak checker of the
-    // sanitizer build reports part of it at every exit that has not called it.
-    static const int finishAtExit = std::atexit([] { FcFini(); });
-    (void)finishAtExit;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-    if (!pat) return path;
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result;
-    if (FcPattern* match = FcFontMatch(nullptr, pat, &result)) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-    return path;
-}
-} // namespace
-
-std::string findFont(const std::string& pattern) {
-    // One look-up at a time; each pattern's answer is kept, so a look-up made
-    // early on another thread serves the renderer when it starts.
-    static std::mutex lock;
-    static std::unordered_map<std::string, std::string> found;
-    std::lock_guard guard(lock);
-    const auto it = found.find(pattern);
-    if (it != found.end()) return it->second;
-    return found[pattern] = matchFont(pattern);
-}
-
-void findGameFonts() {
-    findFont(kGameFont);
-    findFont(kGameBoldFont);
-}
 
 Renderer::Renderer(SDL_Renderer* sdl, std::size_t cacheBytes, int decoders)
     : sdl_(sdl), budget_(cacheBytes) {
@@ -70,8 +26,6 @@ Renderer::Renderer(SDL_Renderer* sdl, std::size_t cacheBytes, int decoders)
     software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     for (int i = 0; i < decoders; ++i)
         workers_.emplace_back([this](std::stop_token stop) { decodeLoop(stop); });
-    if (!TTF_WasInit() && TTF_Init() != 0)
-        logLine("render", std::string("TTF_Init: ") + TTF_GetError());
     fontPath_ = findFont(kGameFont);
     boldFontPath_ = findFont(kGameBoldFont);
     if (fontPath_.empty()) logLine("render", "no Hangul font found (install fonts-nanum)");
@@ -93,9 +47,7 @@ Renderer::~Renderer() {
     for (auto& [k, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, f] : fonts_)
-        TTF_CloseFont(f);
-    for (auto& [path, file] : mappedFonts_)
-        if (file.data) ::munmap(const_cast<void*>(file.data), file.size);
+        if (f) textLibrary()->closeFont(f);
     for (auto& [k, t] : fills_)
         if (t) SDL_DestroyTexture(t);
     forgetUnderlays(0);
@@ -155,14 +107,12 @@ namespace {
 // part lies. Touches no renderer, so it runs on the decoding threads too.
 Renderer::Decoded decodePicture(const SpriteAsset& asset, int w, int h) {
     Renderer::Decoded d;
-    SDL_Surface* loaded = IMG_Load(asset.path.c_str());
-    if (!loaded) {
-        logLine("render", "cannot decode " + asset.path + ": " + IMG_GetError());
+    std::string why;
+    SDL_Surface* argb = readPng(asset.path, why);
+    if (!argb) {
+        logLine("render", "cannot decode " + asset.path + ": " + why);
         return d;
     }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return d;
     // Where the file's pixels go on the drawn canvas.
     SDL_Rect part{0, 0, w, h};
     if (asset.partWidth > 0 && asset.width > 0 && asset.height > 0) {
@@ -249,6 +199,22 @@ void Renderer::prefetch(const SpriteAsset& asset, int w, int h) {
     std::lock_guard lock(mutex_);
     jobs_.push_back({key, asset, w, h});
     wake_.notify_one();
+}
+
+void Renderer::prepare(const FirstFrame& first) {
+    for (const FirstPicture& p : first.pictures)
+        prefetch(*p.sprite.asset(), p.width, p.height);
+    // Under keys no widget has, until a widget takes the picture.
+    std::uint64_t key = std::uint64_t(0xffffffff) << 32;
+    Text text;
+    for (const FirstText& t : first.texts) {
+        text.text = t.text;
+        text.fontSize = t.size;
+        text.bold = t.bold;
+        text.color = t.color;
+        text.align = t.align;
+        textFor(text, Rect{0, 0, float(t.width), 0}, key++);
+    }
 }
 
 void Renderer::waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h) {
@@ -370,27 +336,22 @@ TTF_Font* Renderer::font(int size, bool bold) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::string& path = bold ? boldFontPath_ : fontPath_;
     TTF_Font* f = nullptr;
-    if (!path.empty()) {
+    const TextLibrary* ttf = textLibrary();
+    if (ttf && !path.empty()) {
+        // A file that cannot be mapped (or is too large for SDL) is opened by name.
         const MappedFile& file = mappedFont(path);
-        f = file.data ? TTF_OpenFontRW(SDL_RWFromConstMem(file.data, int(file.size)), 1, size)
-                      : TTF_OpenFont(path.c_str(), size);
+        f = !file.empty() && file.size() < INT32_MAX
+                ? ttf->openFontRw(SDL_RWFromConstMem(file.data(), int(file.size())), 1, size)
+                : ttf->openFont(path.c_str(), size);
     }
-    if (!f && !path.empty()) logLine("render", "cannot open font " + path);
+    if (ttf && !f && !path.empty()) logLine("render", "cannot open font " + path);
     fonts_[key] = f;
     return f;
 }
 
-const Renderer::MappedFile& Renderer::mappedFont(const std::string& path) {
+const MappedFile& Renderer::mappedFont(const std::string& path) {
     auto [it, added] = mappedFonts_.try_emplace(path);
-    if (!added) return it->second;
-    // A file that cannot be mapped is opened by name instead.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < INT32_MAX) {
-        void* data = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (data != MAP_FAILED) it->second = {data, std::size_t(st.st_size)};
-    }
-    if (fd >= 0) ::close(fd);
+    if (added) it->second = MappedFile(path);
     return it->second;
 }
 
@@ -435,11 +396,12 @@ Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std:
         ++lastRenderedTexts_;
         TTF_Font* f = font(text.fontSize, text.bold);
         if (!f) return c;
-        TTF_SetFontWrappedAlign(f, text.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
-                                   : text.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
-                                                           : TTF_WRAPPED_ALIGN_CENTER);
+        const TextLibrary& ttf = *textLibrary(); // there is a font
+        ttf.setWrappedAlign(f, text.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
+                               : text.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
+                                                       : TTF_WRAPPED_ALIGN_CENTER);
         const SDL_Color fg{Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8), 255};
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.text.c_str(), fg, Uint32(rect.w));
+        SDL_Surface* s = ttf.renderWrapped(f, text.text.c_str(), fg, Uint32(rect.w));
         if (!s) return c;
         c.texture = makeTexture(s);
         c.w = s->w;
@@ -636,9 +598,8 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
             const auto* sr = o->ui ? nullptr : o->get<SpriteRenderer>();
             if (!sr || !sr->enabled() || sr->sprite.empty() || sr->color.a <= 0) continue;
             if (!skipped.empty() && isSkipped(order[i])) continue;
-            prefetch(*sr->sprite.asset(),
-                     std::max(1, int(std::lround(sr->sprite.width() * sr->scale))),
-                     std::max(1, int(std::lround(sr->sprite.height() * sr->scale))));
+            prefetch(*sr->sprite.asset(), drawnSide(sr->sprite.width(), sr->scale),
+                     drawnSide(sr->sprite.height(), sr->scale));
         }
     for (std::size_t i = first; i < order.size(); ++i) {
         const ObjectRef r = order[i];

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/mapped_file.h"
 #include "platform/math.h"
 #include "platform/resources.h"
 
@@ -45,6 +46,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace dressup {
 
 class World;
+struct FirstFrame;
 
 constexpr int kScreenWidth = 720;
 constexpr int kScreenHeight = 1280;
@@ -73,6 +75,10 @@ class Renderer {
     void finishPending();
     // Queues a picture for the decoding threads (no-op when cached or queued).
     void prefetch(const SpriteAsset& asset, int w, int h);
+    // Starts decoding the pictures and renders the labels a first frame is to
+    // draw (first_frame.h), ahead of it: the frame finds them ready, and a label
+    // takes the picture of the same text.
+    void prepare(const FirstFrame& first);
     std::size_t cachedBytes() const { return cacheBytes_; }
     std::size_t cachedPictures() const { return pictures_.size(); }
     // Whether a picture asked for is still being decoded (the last frame drawn
@@ -186,10 +192,6 @@ class Renderer {
     std::unordered_map<int, TTF_Font*> fonts_;
     // Each font file mapped once, every size read from the mapping: FreeType
     // then reads glyphs from memory instead of seeking in the file for each one.
-    struct MappedFile {
-        const void* data = nullptr;
-        std::size_t size = 0;
-    };
     std::unordered_map<std::string, MappedFile> mappedFonts_;
     const MappedFile& mappedFont(const std::string& path);
     std::unordered_map<std::uint64_t, CachedText> texts_;
@@ -232,14 +234,5 @@ class Renderer {
     int busy_ = 0;
     std::vector<std::jthread> workers_; // last: stopped before the rest goes
 };
-
-// The path of a font file for a fontconfig pattern ("NanumGothic:bold"), or "".
-// Safe on any thread; each pattern is looked up once.
-std::string findFont(const std::string& pattern);
-// The fonts the renderer draws texts with, looked up ahead (a start-up thread
-// does it while the window opens).
-inline constexpr const char* kGameFont = "NanumGothic";
-inline constexpr const char* kGameBoldFont = "NanumGothic:bold";
-void findGameFonts();
 
 } // namespace dressup

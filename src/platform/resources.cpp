@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -120,9 +121,9 @@ Sprite Resources::sprite(std::string_view name) {
     const std::string path = root_ + "/res/" + key + ".png";
     const auto place = places_.find(key);
     const auto size = sizes_.find(key);
-    bool found = false;
+    bool found = false, listed = false;
     if (safeName(name)) {
-        const bool listed = (place != places_.end() || size != sizes_.end()) && folderHolds(key);
+        listed = (place != places_.end() || size != sizes_.end()) && folderHolds(key);
         if (place != places_.end()) {
             // The file holds only the part: the header would give the part's size.
             found = listed || readPngSize(path, w, h);
@@ -142,6 +143,7 @@ Sprite Resources::sprite(std::string_view name) {
         return Sprite();
     }
     auto asset = std::make_unique<SpriteAsset>(SpriteAsset{key, path, w, h});
+    asset->listed = listed;
     if (place != places_.end()) {
         asset->partX = place->second.x;
         asset->partY = place->second.y;
@@ -151,6 +153,28 @@ Sprite Resources::sprite(std::string_view name) {
     const SpriteAsset* raw = asset.get();
     sprites_.emplace(key, std::move(asset));
     return Sprite(raw);
+}
+
+Sprite Resources::listedSprite(const SpriteAsset& found) {
+    if (auto it = sprites_.find(found.name); it != sprites_.end()) return Sprite(it->second.get());
+    if (!found.listed || !safeName(found.name) || !folderHolds(found.name))
+        return sprite(found.name);
+    auto asset = std::make_unique<SpriteAsset>(found);
+    asset->path = root_ + "/res/" + found.name + ".png";
+    const SpriteAsset* raw = asset.get();
+    sprites_.emplace(found.name, std::move(asset));
+    return Sprite(raw);
+}
+
+std::vector<std::string> Resources::listFiles() const {
+    std::vector<std::string> files{kPictureSizesFile};
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root_ + "/res/" + kPictureIndexFolder, ec))
+        if (entry.path().extension() == ".txt")
+            files.push_back(std::string(kPictureIndexFolder) + "/" +
+                            entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 AudioClip Resources::audio(std::string_view name) {

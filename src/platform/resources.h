@@ -27,6 +27,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/picture_index.h"
 
@@ -39,6 +40,8 @@ struct SpriteAsset {
     int height = 0;
     // The part of the canvas the file holds; width 0: the whole canvas.
     int partX = 0, partY = 0, partWidth = 0, partHeight = 0;
+    // Its size or place came from the lists, not from the file.
+    bool listed = false;
 };
 
 // A sprite by value: a pointer to an interned asset, or empty.
@@ -68,6 +71,13 @@ class Resources {
     // root holds res/ and data/.
     explicit Resources(std::string root);
     Sprite sprite(std::string_view name);
+    // A sprite as a look-up found it from the lists before (a baked scene
+    // keeps them), for use while the lists are the same files: interned as a
+    // look-up would be, once its folder is seen to hold the file; otherwise it
+    // is looked up by its name.
+    Sprite listedSprite(const SpriteAsset& found);
+    // The files sizes and places are read from, relative to res/, in name order.
+    std::vector<std::string> listFiles() const;
     AudioClip audio(std::string_view name);
     const std::string& root() const { return root_; }
     std::string dataPath(std::string_view relative) const;

@@ -665,7 +665,8 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
     const std::string baked = options.scenesDir + "/" + name + kBakedSceneSuffix;
     std::error_code ec;
     if (options.useBaked && std::filesystem::is_regular_file(baked, ec)) {
-        std::string why = readBakedScene(world, options.scenesDir, baked, options.record);
+        std::string why =
+            readBakedScene(world, options.scenesDir, baked, options.record, options.firstFrame);
         if (why.empty()) {
             const std::string error = runChecks(world, options, name + kBakedSceneSuffix);
             if (!error.empty()) world.clear();

@@ -37,6 +37,7 @@ namespace dressup {
 
 class Component;
 class World;
+struct FirstFrame;
 
 // What a load read and set: the scene files in the order they were read
 // (relative to the scenes folder) and, for each component, the fields the scene
@@ -54,6 +55,9 @@ struct SceneLoadOptions {
     std::vector<SceneCheck> checks;
     SceneRecord* record = nullptr; // filled when given
     bool useBaked = true;          // false: always the JSON files
+    // Called on the loading thread, when a baked scene is read, with what its
+    // first frame draws (first_frame.h), before the rest of it is read.
+    std::function<void(FirstFrame)> firstFrame = nullptr;
 };
 
 // Loads data/scenes/<name>.json into the (empty) world; returns "" or an error.

@@ -32,7 +32,7 @@ foreach(needed "Package: dressup\n" "Version: ${VERSION}\n" "Section: games\n")
     check_fail("the control file has no \"${needed}\": ${control}")
   endif()
 endforeach()
-foreach(package libsdl2-2.0 libsdl2-image libsdl2-ttf libsdl2-mixer libsqlite3 libgmp
+foreach(package libsdl2-2.0 libpng16 libsdl2-ttf libsdl2-mixer libsqlite3 libgmp
                 fonts-nanum fonts-noto-color-emoji)
   if(NOT depends MATCHES "[ ,]${package}")
     check_fail("the package does not depend on ${package}: ${depends}")

@@ -4,15 +4,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "../support/log_capture.h"
 #include "../support/test_world.h"
 #include "platform/app.h"
 #include "platform/baked_scene.h"
 #include "platform/field_codecs.h"
+#include "platform/first_frame.h"
 
 namespace dressup {
 namespace {
@@ -77,7 +80,26 @@ class BakedScene : public ::testing::Test {
 TEST_F(BakedScene, ReadsBackTheWorldTheFilesMake) {
     TestWorld copy;
     SceneRecord again;
-    ASSERT_EQ(readBakedScene(*copy.world, folder_.string(), bake_.string(), &again), "");
+    std::vector<FirstFrame> told;
+    ASSERT_EQ(readBakedScene(*copy.world, folder_.string(), bake_.string(), &again,
+                             [&](FirstFrame first) { told.push_back(std::move(first)); }),
+              "");
+    // What the first frame draws is told once, as the world read back has it.
+    ASSERT_EQ(told.size(), 1u);
+    const FirstFrame expected = firstFrameOf(*copy.world);
+    ASSERT_EQ(told[0].pictures.size(), expected.pictures.size());
+    for (std::size_t i = 0; i < expected.pictures.size(); ++i) {
+        EXPECT_EQ(told[0].pictures[i].sprite, expected.pictures[i].sprite);
+        EXPECT_EQ(told[0].pictures[i].width, expected.pictures[i].width);
+        EXPECT_EQ(told[0].pictures[i].height, expected.pictures[i].height);
+    }
+    ASSERT_EQ(told[0].texts.size(), expected.texts.size());
+    for (std::size_t i = 0; i < expected.texts.size(); ++i) {
+        const FirstText &a = told[0].texts[i], &b = expected.texts[i];
+        EXPECT_EQ(std::tie(a.text, a.size, a.bold, a.align, a.width),
+                  std::tie(b.text, b.size, b.bold, b.align, b.width));
+        EXPECT_EQ(a.color, b.color);
+    }
     EXPECT_EQ(copy.world->allObjects().size(), objects_);
     EXPECT_EQ(again.files, record_.files);
     // Written again from what was read, it is the same file byte for byte.
@@ -167,6 +189,90 @@ TEST_F(BakedScene, ReadingFindsDamageBehindARightChecksum) {
     }
     // Most changes make it unreadable; one in a number or a text may still read.
     EXPECT_GT(refused, int(places.size()) / 2);
+}
+
+} // namespace
+} // namespace dressup
+
+namespace dressup {
+namespace {
+
+// A root of its own: two pictures, one listed by size and one placed on a
+// canvas, and a scene showing both, baked.
+class BakedSprites : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/dressup-bake-sprites-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        fs::create_directories(root_ / "res/pics");
+        fs::create_directories(root_ / "res/index");
+        fs::create_directories(root_ / "scenes");
+        for (const char* name : {"a", "b"})
+            fs::copy_file(fs::path(DRESSUP_BINARY_DIR) / "res/lock.png",
+                          root_ / "res/pics" / (std::string(name) + ".png"));
+        writeAll(root_ / "res/sizes.txt", "# name width height\npics/a 10 20\n");
+        writeAll(root_ / "res/index/pics.txt", "pics/b 100 200 5 6 7 8\n");
+        writeAll(root_ / "scenes/mini.json", R"({"objects": [
+            {"name": "Picture", "rect": [0, 0, 10, 20],
+             "components": [{"type": "Image", "sprite": "pics/a"}]},
+            {"name": "Layer", "components": [{"type": "SpriteRenderer", "sprite": "pics/b"}]}]})");
+        TestWorld source;
+        source.setResourceRoot(root_.string());
+        SceneRecord record;
+        SceneLoadOptions options{(root_ / "scenes").string(), {}, &record, false};
+        ASSERT_EQ(loadSceneFile(*source.world, options, "mini"), "");
+        ASSERT_EQ(writeBakedScene(*source.world, record, (root_ / "scenes").string(), bake()), "");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    std::string bake() const { return (root_ / "scenes/mini.scene").string(); }
+
+    // The sprites of the two objects as a world read from the bake has them.
+    std::string read(std::vector<SpriteAsset>& out) {
+        TestWorld tw;
+        tw.setResourceRoot(root_.string());
+        const std::string why = readBakedScene(*tw.world, (root_ / "scenes").string(), bake());
+        if (!why.empty()) return why;
+        for (const char* name : {"Picture", "Layer"}) {
+            const Object* o = tw.world->get(tw.world->findObject(name));
+            const Sprite sprite =
+                o->get<Image>() ? o->get<Image>()->sprite : o->get<SpriteRenderer>()->sprite;
+            out.push_back(*sprite.asset());
+        }
+        return "";
+    }
+
+    fs::path root_;
+};
+
+void expectSprite(const SpriteAsset& s, const std::string& name, std::array<int, 6> sizes) {
+    EXPECT_EQ(s.name, name);
+    EXPECT_EQ(fs::path(s.path).filename(), fs::path(name).filename().string() + ".png");
+    EXPECT_EQ((std::array{s.width, s.height, s.partX, s.partY, s.partWidth, s.partHeight}), sizes)
+        << name;
+}
+
+TEST_F(BakedSprites, AreWhatTheListsSayAndFollowTheListsWhenTheyChange) {
+    std::vector<SpriteAsset> sprites;
+    ASSERT_EQ(read(sprites), "");
+    expectSprite(sprites[0], "pics/a", {10, 20, 0, 0, 0, 0});
+    expectSprite(sprites[1], "pics/b", {100, 200, 5, 6, 7, 8});
+    EXPECT_TRUE(sprites[0].listed && sprites[1].listed);
+
+    // An edited list and a new one, without baking again.
+    writeAll(root_ / "res/sizes.txt", "pics/a 11 21\n");
+    writeAll(root_ / "res/index/more.txt", "pics/a 300 400 1 2 3 4\n");
+    sprites.clear();
+    ASSERT_EQ(read(sprites), "");
+    expectSprite(sprites[0], "pics/a", {300, 400, 1, 2, 3, 4});
+    expectSprite(sprites[1], "pics/b", {100, 200, 5, 6, 7, 8});
+}
+
+TEST_F(BakedSprites, AMissingPictureIsStillMissing) {
+    fs::remove(root_ / "res/pics/b.png");
+    std::vector<SpriteAsset> sprites;
+    LogCapture log;
+    EXPECT_NE(read(sprites).find("no sprite \"pics/b\""), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+// The first frame prepared while the scene still loads: its world pictures are
+// decoded and its labels rendered ahead, and the frame then drawn is the frame
+// drawn without that.
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include "../support/test_world.h"
+#include "platform/first_frame.h"
+#include "platform/renderer.h"
+
+namespace dressup::testing {
+namespace {
+
+struct Offscreen {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>(sdl);
+    ~Offscreen() {
+        renderer.reset();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    std::vector<std::uint32_t> pixels() const {
+        std::vector<std::uint32_t> p(std::size_t(kScreenWidth) * kScreenHeight);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, p.data(), kScreenWidth * 4);
+        return p;
+    }
+};
+
+TEST(FirstFrame, PreparedAheadItDrawsTheSameAndRendersNoLabelAgain) {
+    ASSERT_EQ(SDL_WasInit(0) | SDL_Init(0), 0u) << SDL_GetError();
+    TestWorld tw;
+    ASSERT_EQ(loadSceneFile(*tw.world, tw.options, "fight"), "");
+    const FirstFrame first = firstFrameOf(*tw.world);
+    // The three layers of the character, and the labels of the start screen.
+    EXPECT_EQ(first.pictures.size(), 3u);
+    EXPECT_FALSE(first.texts.empty());
+    tw.world->wakeScene("fight");
+    tw.frames(1);
+
+    Offscreen prepared, plain;
+    prepared.renderer->prepare(first);
+    prepared.renderer->draw(*tw.world, {}, true);
+    plain.renderer->draw(*tw.world, {}, true);
+    EXPECT_EQ(prepared.pixels(), plain.pixels());
+    EXPECT_GT(plain.renderer->lastRenderedTexts(), 0);
+    EXPECT_EQ(prepared.renderer->lastRenderedTexts(), 0);
+}
+
+} // namespace
+} // namespace dressup::testing
