@@ -126,10 +126,16 @@ int runGame(const char* argv0, const GameOptions& options) {
         loaded = true;
         firstTold.notify_one();
     });
-    // The progress file and the fonts the texts need open beside the window too;
-    // the window takes the title of the stored language once the file is open.
+    // The progress file, and the fonts the texts need with the library that
+    // draws them, open beside the window too; the window takes the title of the
+    // stored language once the file is open. The library opens before the
+    // threads of the window and of the scene's sprites start, which opening a
+    // library would hold up.
     std::jthread opening([&] { store = openPreferenceFile(prefsPath); });
-    std::jthread fonts([] { findGameFonts(); });
+    std::jthread fonts([] {
+        findGameFonts();
+        openTextLibraries();
+    });
 
     HostOptions hostOptions;
     hostOptions.headless = options.headless;
@@ -148,9 +154,8 @@ int runGame(const char* argv0, const GameOptions& options) {
         std::fprintf(stderr, "dressup: %s\n", error.c_str());
         return 1;
     }
-    // Opening a library holds up the start of threads, so the libraries of
-    // texts and sound open once the window's threads are there.
-    std::jthread textLibraries(openTextLibraries);
+    // Opening a library holds up the start of threads, so the sound library
+    // opens once the window's threads are there.
     const bool sound = !options.headless && !options.mute;
     std::jthread soundLibrary;
     if (sound) soundLibrary = std::jthread(loadSoundLibrary);

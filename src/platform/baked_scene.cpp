@@ -1,6 +1,11 @@
 #include "platform/baked_scene.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -24,17 +29,29 @@ constexpr std::string_view kMagic = "DRESSUPSCENE";
 constexpr std::uint32_t kFormat = 2;
 constexpr std::size_t kChecksumBytes = 8;
 constexpr std::uint32_t kMostPictureSide = 1 << 15;
+constexpr int kMostTextSize = 1000;
 
 enum ObjectFlags : std::uint8_t { kActive = 1, kTemplate = 2, kUi = 4 };
 
+// A whole file with plain reads: a load hashes a few dozen small files, for which
+// a buffered stream's set-up costs more than the reading.
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    out.resize(std::size_t(size));
-    in.seekg(0);
-    return bool(in.read(out.data(), size));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        out.resize(std::size_t(st.st_size));
+        std::size_t got = 0;
+        while (ok && got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) got += std::size_t(n);
+        }
+    }
+    ::close(fd);
+    return ok;
 }
 
 // Every type with its fields and the types of their values, in name order: a
@@ -153,11 +170,11 @@ class Reader {
             sprite.partWidth = int(v[4]);
             sprite.partHeight = int(v[5]);
         }
-        return firstFrame();
+        return readFirstFrame();
     }
 
     // What the first frame draws: sprites by their places in the list.
-    bool firstFrame() {
+    bool readFirstFrame() {
         std::uint32_t pictures, texts;
         if (!in_.count(pictures, 12)) return false;
         firstPictures_.resize(pictures);
@@ -176,7 +193,7 @@ class Reader {
                 !in_.f32(t.color.g) || !in_.f32(t.color.b) || !in_.f32(t.color.a) ||
                 !in_.text(t.align) || !in_.u32(width))
                 return false;
-            if (size > 1000 || width > kMostPictureSide)
+            if (size > std::uint32_t(kMostTextSize) || width > kMostPictureSide)
                 return in_.fail("a text of no possible size");
             t.size = int(size);
             t.bold = bold != 0;
@@ -202,6 +219,7 @@ class Reader {
         Resources& resources = world_.resources();
         const bool asBaked = listsAsBaked(resources);
         in_.sprites.reserve(found_.size());
+        resources.reserveSprites(found_.size());
         for (const SpriteAsset& found : found_) {
             const Sprite sprite =
                 asBaked ? resources.listedSprite(found) : resources.sprite(found.name);
@@ -449,7 +467,16 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
                             sprite->partWidth, sprite->partHeight})
             out.u32(std::uint32_t(v));
     }
-    const FirstFrame first = firstFrameOf(world);
+    // What the first frame draws, of what a reader takes: a picture of a sprite
+    // the scene's values name, at a size a picture can have.
+    FirstFrame first = firstFrameOf(world);
+    std::erase_if(first.pictures, [&](const FirstPicture& p) {
+        return values.spriteNumber(p.sprite) == 0 || p.width > int(kMostPictureSide) ||
+               p.height > int(kMostPictureSide);
+    });
+    std::erase_if(first.texts, [](const FirstText& t) {
+        return t.size < 0 || t.size > kMostTextSize || t.width > int(kMostPictureSide);
+    });
     out.u32(std::uint32_t(first.pictures.size()));
     for (const FirstPicture& p : first.pictures) {
         out.u32(values.spriteNumber(p.sprite));

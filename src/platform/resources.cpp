@@ -98,18 +98,23 @@ bool safeName(std::string_view name) {
 }
 } // namespace
 
-bool Resources::folderHolds(const std::string& name) {
+bool Resources::folderHolds(std::string_view name) {
     const std::size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash);
-    auto [it, added] = folders_.try_emplace(folder);
-    if (added) {
-        if (DIR* dir = ::opendir((root_ + "/res/" + folder).c_str())) {
-            while (const dirent* e = ::readdir(dir))
-                if (e->d_type != DT_DIR) it->second.emplace(e->d_name);
+    const std::string_view folder =
+        slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) {
+        it = folders_.emplace(std::string(folder), TextSet()).first;
+        if (DIR* dir = ::opendir((root_ + "/res/" + std::string(folder)).c_str())) {
+            while (const dirent* e = ::readdir(dir)) {
+                const std::string_view file = e->d_name;
+                if (e->d_type != DT_DIR && file.size() > 4 && file.ends_with(".png"))
+                    it->second.emplace(file.substr(0, file.size() - 4));
+            }
             ::closedir(dir);
         }
     }
-    return it->second.count(name.substr(slash + 1) + ".png") > 0;
+    return it->second.find(name.substr(slash + 1)) != it->second.end();
 }
 
 Sprite Resources::sprite(std::string_view name) {

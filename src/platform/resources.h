@@ -76,6 +76,8 @@ class Resources {
     // look-up would be, once its folder is seen to hold the file; otherwise it
     // is looked up by its name.
     Sprite listedSprite(const SpriteAsset& found);
+    // Room for this many more sprites, for a scene that tells how many it names.
+    void reserveSprites(std::size_t count) { sprites_.reserve(sprites_.size() + count); }
     // The files sizes and places are read from, relative to res/, in name order.
     std::vector<std::string> listFiles() const;
     AudioClip audio(std::string_view name);
@@ -87,14 +89,24 @@ class Resources {
         int width = 0, height = 0;
     };
     // Whether the picture's folder holds its file, by the folder's one reading.
-    bool folderHolds(const std::string& name);
+    bool folderHolds(std::string_view name);
     void readLists();
 
     std::string root_;
     bool listsRead_ = false;
     std::unordered_map<std::string, PicturePlace> places_;
     std::unordered_map<std::string, Size> sizes_;
-    std::unordered_map<std::string, std::unordered_set<std::string>> folders_; // file names
+    // Hashes and compares texts and views of them alike: look-ups by a part of a
+    // name make no string.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+    // The pictures each folder holds, by name without ".png".
+    std::unordered_map<std::string, TextSet, TextHash, std::equal_to<>> folders_;
     std::unordered_map<std::string, std::unique_ptr<SpriteAsset>> sprites_;
     std::unordered_map<std::string, bool> missingLogged_;
 };
