@@ -172,8 +172,10 @@ Sprite Resources::listedSprite(const SpriteAsset& found) {
 }
 
 std::vector<std::string> Resources::listFiles() const {
-    std::vector<std::string> files{kPictureSizesFile};
+    std::vector<std::string> files;
     std::error_code ec;
+    if (fs::is_regular_file(root_ + "/res/" + kPictureSizesFile, ec))
+        files.push_back(kPictureSizesFile);
     for (const auto& entry : fs::directory_iterator(root_ + "/res/" + kPictureIndexFolder, ec))
         if (entry.path().extension() == ".txt")
             files.push_back(std::string(kPictureIndexFolder) + "/" +

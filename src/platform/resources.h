@@ -78,7 +78,8 @@ class Resources {
     Sprite listedSprite(const SpriteAsset& found);
     // Room for this many more sprites, for a scene that tells how many it names.
     void reserveSprites(std::size_t count) { sprites_.reserve(sprites_.size() + count); }
-    // The files sizes and places are read from, relative to res/, in name order.
+    // The files sizes and places are read from that are there, relative to
+    // res/, in name order.
     std::vector<std::string> listFiles() const;
     AudioClip audio(std::string_view name);
     const std::string& root() const { return root_; }

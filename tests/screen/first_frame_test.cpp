@@ -6,28 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "../support/test_world.h"
+#include "offscreen_screen.h"
 #include "platform/first_frame.h"
 #include "platform/renderer.h"
 
 namespace dressup::testing {
 namespace {
-
-struct Offscreen {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
-                                                          SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>(sdl);
-    ~Offscreen() {
-        renderer.reset();
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-    }
-    std::vector<std::uint32_t> pixels() const {
-        std::vector<std::uint32_t> p(std::size_t(kScreenWidth) * kScreenHeight);
-        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, p.data(), kScreenWidth * 4);
-        return p;
-    }
-};
 
 TEST(FirstFrame, PreparedAheadItDrawsTheSameAndRendersNoLabelAgain) {
     ASSERT_EQ(SDL_WasInit(0) | SDL_Init(0), 0u) << SDL_GetError();
@@ -40,7 +24,7 @@ TEST(FirstFrame, PreparedAheadItDrawsTheSameAndRendersNoLabelAgain) {
     tw.world->wakeScene("fight");
     tw.frames(1);
 
-    Offscreen prepared, plain;
+    Screen prepared, plain;
     prepared.renderer->prepare(first);
     prepared.renderer->draw(*tw.world, {}, true);
     plain.renderer->draw(*tw.world, {}, true);
