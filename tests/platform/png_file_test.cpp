@@ -1,0 +1,88 @@
+// PNG files: what is written reads back pixel for pixel, with its alpha, and a
+// file that is not a whole PNG is refused with the reason.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/png_file.h"
+
+namespace dressup {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PngFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/dressup-png-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path folder_;
+};
+
+TEST_F(PngFile, WhatIsWrittenReadsBackWithItsAlpha) {
+    // Every channel different, straight alpha from clear to opaque; and a
+    // surface of another format is written in the same colours.
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, 7, 3, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(argb, nullptr);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x)
+            static_cast<Uint32*>(argb->pixels)[y * argb->pitch / 4 + x] =
+                Uint32(x * 36) << 24 | Uint32(10 + x) << 16 | Uint32(100 + y) << 8 |
+                Uint32(200 + x);
+    SDL_Surface* abgr = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_ABGR8888, 0);
+    for (SDL_Surface* written : {argb, abgr}) {
+        const std::string path = (folder_ / "p.png").string();
+        std::string why;
+        ASSERT_TRUE(writePng(written, path, why)) << why;
+        SDL_Surface* read = readPng(path, why);
+        ASSERT_NE(read, nullptr) << why;
+        EXPECT_EQ(read->format->format, Uint32(SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_EQ(read->w, 7);
+        ASSERT_EQ(read->h, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x)
+                EXPECT_EQ(static_cast<Uint32*>(read->pixels)[y * read->pitch / 4 + x],
+                          static_cast<Uint32*>(argb->pixels)[y * argb->pitch / 4 + x])
+                    << x << ", " << y;
+        SDL_FreeSurface(read);
+    }
+    SDL_FreeSurface(abgr);
+    SDL_FreeSurface(argb);
+}
+
+TEST_F(PngFile, AFileThatIsNotAWholePngIsRefusedWithTheReason) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    const std::string good = (folder_ / "good.png").string();
+    std::string why;
+    ASSERT_TRUE(writePng(s, good, why)) << why;
+    SDL_FreeSurface(s);
+    std::stringstream bytes;
+    bytes << std::ifstream(good, std::ios::binary).rdbuf();
+    const std::string whole = bytes.str();
+    const struct {
+        std::string name, bytes;
+    } cases[] = {{"empty", ""},
+                 {"text", "not a picture at all"},
+                 {"cut", whole.substr(0, whole.size() / 2)},
+                 {"header only", whole.substr(0, 33)}};
+    for (const auto& c : cases) {
+        const std::string path = (folder_ / (c.name + ".png")).string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        why.clear();
+        EXPECT_EQ(readPng(path, why), nullptr) << c.name;
+        EXPECT_FALSE(why.empty()) << c.name;
+    }
+    EXPECT_EQ(readPng((folder_ / "missing.png").string(), why), nullptr);
+    SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_FALSE(writePng(one, (folder_ / "no/such/folder/p.png").string(), why));
+    SDL_FreeSurface(one);
+}
+
+} // namespace
+} // namespace dressup
