@@ -9,10 +9,11 @@
 // - With decoding threads, a picture not yet decoded is decoded on them and the
 //   image or sprite keeps showing its previous picture meanwhile, so no frame
 //   waits for a decode; a complete draw (shots, captures) waits instead.
-// - Text is rendered with a Hangul font found through fontconfig (its file
-//   mapped once for every size) and kept per widget until its text, size,
-//   colour or rect changes; a widget made again takes the picture of the same
-//   text from one not drawn in that frame. A frame that draws nothing again
+// - Text is rendered with a Hangul font found through fontconfig
+//   (font_lookup.h; its file mapped once for every size) and kept per widget
+//   until its text, size, colour or rect changes; a widget made again, or one
+//   whose label was prepared ahead (prepare), takes the picture of the same text
+//   from one not drawn in that frame. A frame that draws nothing again
 //   spends about a millisecond rendering the texts of hidden widgets, so that a
 //   panel opening for the first time finds its labels ready.
 // - A frame is first listed as drawing steps, then drawn. When the target keeps
