@@ -1,7 +1,5 @@
 #include "platform/host.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,5 @@
 #include "platform/text_libraries.h"
 
-#include <mutex>
 #include <string>
 
 #include "platform/log.h"
@@ -9,31 +8,16 @@
 namespace dressup {
 
 namespace {
-
-// Opens a library once and looks up its functions with fill(resolve); null,
-// with one log line, when it cannot be opened or lacks one.
-template <typename Library, typename Fill>
-const Library* openOnce(std::once_flag& once, const char* soname, Fill fill) {
-    static Library library;
-    static bool ok = false;
-    std::call_once(once, [&] {
-        std::string why;
-        void* handle = openSharedLibrary(soname, why);
-        const auto resolve = [&](const char* name, auto& out) {
-            return resolveFunction(handle, soname, name, out, why);
-        };
-        ok = handle && fill(library, resolve, why);
-        if (!ok) logLine("libraries", why);
-    });
-    return ok ? &library : nullptr;
+// The library as loaded, told once in the log when it cannot serve.
+template <typename Functions> LoadedLibrary<Functions> told(LoadedLibrary<Functions> loaded) {
+    if (!loaded.ok) logLine("libraries", loaded.why);
+    return loaded;
 }
-
 } // namespace
 
 const TextLibrary* textLibrary() {
-    static std::once_flag once;
-    return openOnce<TextLibrary>(
-        once, "libSDL2_ttf-2.0.so.0", [](TextLibrary& l, auto resolve, std::string& why) {
+    static const LoadedLibrary<TextLibrary> loaded = told(loadLibrary<TextLibrary>(
+        "libSDL2_ttf-2.0.so.0", [](TextLibrary& l, auto resolve, std::string& why) {
             decltype(&TTF_Init) init = nullptr;
             if (!resolve("TTF_Init", init) || !resolve("TTF_OpenFont", l.openFont) ||
                 !resolve("TTF_OpenFontRW", l.openFontRw) ||
@@ -43,13 +27,13 @@ const TextLibrary* textLibrary() {
                 return false;
             if (init() != 0) return why = std::string("TTF_Init: ") + SDL_GetError(), false;
             return true;
-        });
+        }));
+    return loaded.get();
 }
 
 const FontconfigLibrary* fontconfigLibrary() {
-    static std::once_flag once;
-    return openOnce<FontconfigLibrary>(
-        once, "libfontconfig.so.1", [](FontconfigLibrary& l, auto resolve, std::string&) {
+    static const LoadedLibrary<FontconfigLibrary> loaded = told(loadLibrary<FontconfigLibrary>(
+        "libfontconfig.so.1", [](FontconfigLibrary& l, auto resolve, std::string&) {
             return resolve("FcInit", l.init) && resolve("FcFini", l.fini) &&
                    resolve("FcNameParse", l.nameParse) &&
                    resolve("FcConfigSubstitute", l.configSubstitute) &&
@@ -57,7 +41,8 @@ const FontconfigLibrary* fontconfigLibrary() {
                    resolve("FcFontMatch", l.fontMatch) &&
                    resolve("FcPatternGetString", l.patternGetString) &&
                    resolve("FcPatternDestroy", l.patternDestroy);
-        });
+        }));
+    return loaded.get();
 }
 
 void openTextLibraries() {

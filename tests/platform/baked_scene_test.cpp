@@ -1,7 +1,6 @@
 // The baked scene: the screen read back from it is the screen its JSON files
 // make, and a stale or damaged bake is never used.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 #include <tuple>
 
 #include "../support/log_capture.h"
+#include "../support/temp_folder.h"
 #include "../support/test_world.h"
 #include "platform/app.h"
 #include "platform/baked_scene.h"
@@ -46,9 +46,7 @@ std::string withChecksum(std::string bytes) {
 class BakedScene : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dressup-bake-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        ASSERT_FALSE(folder_.empty());
         fs::copy(fs::path(DRESSUP_SOURCE_DIR) / "data/scenes", folder_,
                  fs::copy_options::recursive);
         bake_ = folder_ / "fight.scene";
@@ -58,7 +56,6 @@ class BakedScene : public ::testing::Test {
         objects_ = source.world->allObjects().size();
         ASSERT_EQ(writeBakedScene(*source.world, record_, folder_.string(), bake_.string()), "");
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     // The screen loaded by the game's own path, awake, as the state file tells it.
     std::string stateOf(bool useBaked) {
@@ -72,7 +69,9 @@ class BakedScene : public ::testing::Test {
         return readAll(file);
     }
 
-    fs::path folder_, bake_;
+    testing::TempFolder temp_{"dressup-bake"};
+    const fs::path folder_ = temp_.path;
+    fs::path bake_;
     SceneRecord record_;
     std::size_t objects_ = 0;
 };
@@ -202,9 +201,7 @@ namespace {
 class BakedSprites : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dressup-bake-sprites-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(root_.empty());
         fs::create_directories(root_ / "res/pics");
         fs::create_directories(root_ / "res/index");
         fs::create_directories(root_ / "scenes");
@@ -224,7 +221,6 @@ class BakedSprites : public ::testing::Test {
         ASSERT_EQ(loadSceneFile(*source.world, options, "mini"), "");
         ASSERT_EQ(writeBakedScene(*source.world, record, (root_ / "scenes").string(), bake()), "");
     }
-    void TearDown() override { fs::remove_all(root_); }
     std::string bake() const { return (root_ / "scenes/mini.scene").string(); }
 
     // The sprites of the two objects as a world read from the bake has them.
@@ -242,7 +238,8 @@ class BakedSprites : public ::testing::Test {
         return "";
     }
 
-    fs::path root_;
+    testing::TempFolder temp_{"dressup-bake-sprites"};
+    const fs::path root_ = temp_.path;
 };
 
 void expectSprite(const SpriteAsset& s, const std::string& name, std::array<int, 6> sizes) {

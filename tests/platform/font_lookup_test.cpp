@@ -1,13 +1,13 @@
 // Font look-ups: fontconfig's answers are remembered between starts, and a
 // remembered file that is gone is asked for again.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "../support/log_capture.h"
+#include "../support/temp_folder.h"
 #include "platform/font_lookup.h"
 
 namespace dressup {
@@ -18,16 +18,13 @@ namespace fs = std::filesystem;
 class FontCache : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dressup-fonts-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        ASSERT_FALSE(folder_.empty());
         font_ = folder_ / "Font.ttf";
         std::ofstream(font_) << "a font";
         other_ = folder_ / "Other.ttf";
         std::ofstream(other_) << "another font";
         cache_ = folder_ / "cache/dressup/fonts.txt";
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     // A look-up whose fontconfig answers `answer` and counts the questions.
     FontLookup lookup(const std::string& answer) {
@@ -43,7 +40,9 @@ class FontCache : public ::testing::Test {
         return s.str();
     }
 
-    fs::path folder_, font_, other_, cache_;
+    testing::TempFolder temp_{"dressup-fonts"};
+    const fs::path folder_ = temp_.path;
+    fs::path font_, other_, cache_;
     int asked_ = 0;
 };
 

@@ -1,12 +1,12 @@
 // PNG files: what is written reads back pixel for pixel, with its alpha, and a
 // file that is not a whole PNG is refused with the reason.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "../support/temp_folder.h"
 #include "platform/png_file.h"
 
 namespace dressup {
@@ -16,13 +16,9 @@ namespace fs = std::filesystem;
 
 class PngFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/dressup-png-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
+    void SetUp() override { ASSERT_FALSE(folder_.empty()); }
+    testing::TempFolder temp_{"dressup-png"};
+    const fs::path folder_ = temp_.path;
 };
 
 TEST_F(PngFile, WhatIsWrittenReadsBackWithItsAlpha) {
