@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
     // to the system as soon as they are freed, they leave no holes in the heap,
     // so memory follows what is shown and cached, not what once was.
     mallopt(M_MMAP_THRESHOLD, 256 << 10);
+    // A thread's heap otherwise grows a page at a time, each step a call that
+    // takes the address-space lock every other thread's page faults wait for:
+    // reading the scene on its own thread took hundreds of them at start.
+    mallopt(M_TOP_PAD, 4 << 20);
     dressup::GameOptions options;
     int exitCode = 0;
     if (!parse(argc, argv, options, exitCode)) return exitCode;
