@@ -1,5 +1,6 @@
 #include "game/game_setup.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -120,20 +121,29 @@ int runGame(const char* argv0, const GameOptions& options) {
         firstFrame = std::move(first);
         firstTold.notify_one();
     };
+    // Opening a library holds up the start of every other thread until it is
+    // open: the fonts' library (below) waits for the load's threads to start.
+    std::atomic<bool> loadThreadsStarted = false;
+    const auto tellLoadThreadsStarted = [&loadThreadsStarted] {
+        loadThreadsStarted = true;
+        loadThreadsStarted.notify_all();
+    };
+    sceneOptions.threadsStarted = tellLoadThreadsStarted;
     std::jthread loading([&] {
         sceneError = loadSceneFile(world, sceneOptions, options.scene);
+        tellLoadThreadsStarted(); // a scene read from its files starts none
         std::lock_guard lock(firstLock);
         loaded = true;
         firstTold.notify_one();
     });
     // The progress file, and the fonts the texts need with the library that
     // draws them, open beside the window too; the window takes the title of the
-    // stored language once the file is open. The library opens before the
-    // threads of the window and of the scene's sprites start, which opening a
-    // library would hold up.
+    // stored language once the file is open. The library opens once the load's
+    // threads have started and before the window's do.
     std::jthread opening([&] { store = openPreferenceFile(prefsPath); });
-    std::jthread fonts([] {
+    std::jthread fonts([&loadThreadsStarted] {
         findGameFonts();
+        loadThreadsStarted.wait(false);
         openTextLibraries();
     });
 
@@ -178,6 +188,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     if (firstFrame) host->renderer().prepare(*firstFrame);
     loading.join();
     sceneOptions.firstFrame = nullptr; // the scenes loaded later wake at once
+    sceneOptions.threadsStarted = nullptr;
     services.prefs = store.get();
     services.audio = audio.get();
     services.display = host.get();

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <semaphore>
 #include <thread>
 #include <tuple>
 #include <typeindex>
@@ -26,7 +29,11 @@ namespace dressup {
 namespace {
 
 constexpr std::string_view kMagic = "DRESSUPSCENE";
-constexpr std::uint32_t kFormat = 2;
+constexpr std::uint32_t kFormat = 3;
+// The components' values are written in parts, read side by side.
+constexpr std::uint32_t kValueParts = 4;
+constexpr std::uint32_t kMostValueParts = 64;
+constexpr std::ptrdiff_t kValueReaders = 3; // threads beside the loading one
 constexpr std::size_t kChecksumBytes = 8;
 constexpr std::uint32_t kMostPictureSide = 1 << 15;
 constexpr int kMostTextSize = 1000;
@@ -82,27 +89,53 @@ std::uint64_t storedChecksum(std::string_view bytes) {
 class Reader {
   public:
     Reader(World& world, std::string_view body, const std::string& scenesDir, SceneRecord* record,
-           const std::function<void(FirstFrame)>& firstFrame)
+           const std::function<void(FirstFrame)>& firstFrame,
+           const std::function<void()>& threadsStarted)
         : world_(world), in_(body, world), scenesDir_(scenesDir), record_(record),
-          firstFrame_(firstFrame) {}
+          firstFrame_(firstFrame), threadsStarted_(threadsStarted) {}
 
     std::string read() {
-        if (!header()) return in_.error();
-        {
-            // The sprites are looked up beside the making of the objects, which
-            // needs none of them; nothing else uses the resources meanwhile.
-            std::jthread sprites([this] { findSprites(); });
-            if (!objects()) return in_.error();
-        }
+        // Beside the loading thread, which reads the header and makes the
+        // objects: the picture folders are read from the start, the sprites
+        // found once the header is read and checked against the folders, and
+        // the parts of the components' values read side by side once the
+        // objects and sprites are there. Nothing else uses the resources
+        // meanwhile. A thread does not start while another opens a library, so
+        // all start first, and the read tells when they have.
+        std::binary_semaphore headerRead(0);
+        std::counting_semaphore<kValueReaders> objectsMade(0);
+        bool headerOk = false, readersRead = false;
+        std::jthread folders([this] { world_.resources().readPictureFolders(); });
+        std::jthread sprites([&] {
+            headerRead.acquire();
+            if (headerOk) findSprites(folders);
+        });
+        std::array<std::jthread, kValueReaders> valueReaders;
+        for (std::jthread& reader : valueReaders)
+            reader = std::jthread([&] {
+                objectsMade.acquire();
+                if (readersRead) readParts();
+            });
+        if (threadsStarted_) threadsStarted_();
+
+        headerOk = header();
+        headerRead.release();
+        const bool objectsOk = headerOk && objects();
+        sprites.join();
+        const bool valuesReadable = objectsOk && missingSprite_.empty() && valueParts();
+        // What a bake records of the values is gathered on one thread.
+        readersRead = valuesReadable && !record_;
+        objectsMade.release(kValueReaders);
+        if (valuesReadable) readParts();
+        for (std::jthread& reader : valueReaders)
+            reader.join();
+
+        if (!objectsOk) return in_.error();
         if (!missingSprite_.empty())
             return "no sprite \"" + missingSprite_ + "\" in the packaged resources";
-        if (firstFrame_) {
-            for (const auto& [sprite, width, height] : firstPictures_)
-                first_.pictures.push_back({in_.sprites[sprite - 1], int(width), int(height)});
-            firstFrame_(std::move(first_));
-        }
-        if (!fields()) return in_.error();
-        if (!in_.atEnd()) return "bytes left over after the last component";
+        if (!valuesReadable) return in_.error();
+        for (const std::string& error : partErrors_)
+            if (!error.empty()) return error;
         return "";
     }
 
@@ -170,7 +203,21 @@ class Reader {
             sprite.partWidth = int(v[4]);
             sprite.partHeight = int(v[5]);
         }
-        return readFirstFrame();
+        return readFirstFrame() && readValueParts();
+    }
+
+    // Where each part of the values after the first begins: strictly after the last.
+    bool readValueParts() {
+        std::uint32_t parts;
+        if (!in_.u32(parts)) return false;
+        if (parts == 0 || parts > kMostValueParts) return in_.fail("no possible parts of the values");
+        parts_.resize(parts);
+        for (std::size_t i = 1; i < parts_.size(); ++i) {
+            if (!in_.u32(parts_[i].first) || !in_.u32(parts_[i].offset)) return false;
+            if (parts_[i].first <= parts_[i - 1].first || parts_[i].offset <= parts_[i - 1].offset)
+                return in_.fail("parts of the values out of order");
+        }
+        return true;
     }
 
     // What the first frame draws: sprites by their places in the list.
@@ -215,9 +262,11 @@ class Reader {
         return true;
     }
 
-    void findSprites() {
+    // The folders' thread uses the resources until it ends.
+    void findSprites(std::jthread& folders) {
         Resources& resources = world_.resources();
         const bool asBaked = listsAsBaked(resources);
+        folders.join();
         in_.sprites.reserve(found_.size());
         resources.reserveSprites(found_.size());
         for (const SpriteAsset& found : found_) {
@@ -228,6 +277,11 @@ class Reader {
                 return;
             }
             in_.sprites.push_back(sprite);
+        }
+        if (firstFrame_) {
+            for (const auto& [sprite, width, height] : firstPictures_)
+                first_.pictures.push_back({in_.sprites[sprite - 1], int(width), int(height)});
+            firstFrame_(std::move(first_));
         }
     }
 
@@ -272,17 +326,43 @@ class Reader {
         return true;
     }
 
-    bool fields() {
-        for (const auto& [component, type] : made_) {
+    // The parts the header listed, against the components made and the bytes left.
+    bool valueParts() {
+        const std::size_t bytes = in_.left();
+        for (std::size_t i = 1; i < parts_.size(); ++i)
+            if (parts_[i].first > made_.size() || parts_[i].offset > bytes)
+                return in_.fail("a part of the values outside them");
+        valuesAt_ = in_.position();
+        partErrors_.resize(parts_.size());
+        return in_.skip(bytes);
+    }
+
+    void readParts() {
+        for (std::size_t i; (i = nextPart_++) < parts_.size();) {
+            const bool last = i + 1 == parts_.size();
+            const std::size_t begin = parts_[i].offset;
+            const std::size_t end = last ? in_.position() - valuesAt_ : parts_[i + 1].offset;
+            BakedIn in(in_, valuesAt_ + begin, end - begin);
+            if (!readPart(in, parts_[i].first, last ? made_.size() : parts_[i + 1].first))
+                partErrors_[i] = in.error();
+            else if (!in.atEnd())
+                partErrors_[i] = last ? "bytes left over after the last component"
+                                      : "a part of the values ends before the next begins";
+        }
+    }
+
+    bool readPart(BakedIn& in, std::size_t first, std::size_t end) {
+        for (std::size_t c = first; c < end; ++c) {
+            const auto& [component, type] = made_[c];
             std::uint32_t count;
-            if (!in_.count(count, 4)) return false;
+            if (!in.count(count, 4)) return false;
             for (std::uint32_t i = 0; i < count; ++i) {
                 std::uint32_t field;
-                if (!in_.u32(field)) return false;
+                if (!in.u32(field)) return false;
                 if (field >= type->fields.size())
-                    return in_.fail(type->name + " has no field " + std::to_string(field));
-                if (!type->fields[field].read(*component, in_))
-                    return in_.fail(type->name + "." + type->fields[field].name + " does not read");
+                    return in.fail(type->name + " has no field " + std::to_string(field));
+                if (!type->fields[field].read(*component, in))
+                    return in.fail(type->name + "." + type->fields[field].name + " does not read");
                 if (record_) record_->fields[component].push_back(std::uint16_t(field));
             }
         }
@@ -299,8 +379,17 @@ class Reader {
     std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> firstPictures_;
     FirstFrame first_;
     const std::function<void(FirstFrame)>& firstFrame_;
+    const std::function<void()>& threadsStarted_;
     std::string missingSprite_;
     std::vector<std::pair<Component*, const TypeInfo*>> made_;
+    struct Part {
+        std::uint32_t first = 0;  // the component it begins with
+        std::uint32_t offset = 0; // where it begins in the values
+    };
+    std::vector<Part> parts_;
+    std::size_t valuesAt_ = 0; // where the values begin in the file
+    std::atomic<std::size_t> nextPart_ = 0;
+    std::vector<std::string> partErrors_;
 };
 
 } // namespace
@@ -398,7 +487,10 @@ bool BakedIn::audio(AudioClip& clip) {
     std::string name;
     if (!text(name)) return false;
     if (name.empty()) return clip = AudioClip(), true;
-    clip = world_.resources().audio(name);
+    {
+        const std::lock_guard lock(*lookups_);
+        clip = world_.resources().audio(name);
+    }
     return !clip.path.empty() || fail("no sound \"" + name + "\" in the packaged resources");
 }
 
@@ -432,7 +524,9 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
         }
     // The fields first, aside, for the list of the sprites they name.
     BakedOut values(world);
+    std::vector<std::size_t> starts; // where each component's values begin
     for (const auto& [c, info] : components) {
+        starts.push_back(values.bytes().size());
         const auto it = record.fields.find(c);
         if (it == record.fields.end()) {
             values.u32(0);
@@ -493,6 +587,17 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
         out.text(t.align);
         out.u32(std::uint32_t(t.width));
     }
+    // Parts of about the same size, each beginning with a component's values.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> parts; // component, offset
+    for (std::size_t c = 1; c < starts.size() && parts.size() + 1 < kValueParts; ++c)
+        if (starts[c] >= values.bytes().size() * (parts.size() + 1) / kValueParts &&
+            starts[c] > (parts.empty() ? 0 : parts.back().second))
+            parts.emplace_back(std::uint32_t(c), std::uint32_t(starts[c]));
+    out.u32(std::uint32_t(parts.size() + 1));
+    for (const auto& [component, offset] : parts) {
+        out.u32(component);
+        out.u32(offset);
+    }
 
     out.u32(std::uint32_t(objects.size()));
     for (const ObjectRef ref : objects) {
@@ -527,14 +632,16 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
 }
 
 std::string readBakedScene(World& world, const std::string& scenesDir, const std::string& path,
-                           SceneRecord* record, const std::function<void(FirstFrame)>& firstFrame) {
+                           SceneRecord* record, const std::function<void(FirstFrame)>& firstFrame,
+                           const std::function<void()>& threadsStarted) {
     const MappedFile file(path, true);
     const std::string_view bytes = file.bytes();
     if (file.empty()) return "cannot read " + path;
     if (bytes.size() < kMagic.size() + kChecksumBytes) return "too short to be a baked scene";
     const std::string_view body(bytes.data(), bytes.size() - kChecksumBytes);
     if (bakeHash(body) != storedChecksum(bytes)) return "damaged (its checksum differs)";
-    const std::string error = Reader(world, body, scenesDir, record, firstFrame).read();
+    const std::string error =
+        Reader(world, body, scenesDir, record, firstFrame, threadsStarted).read();
     if (!error.empty()) {
         world.clear();
         if (record) *record = SceneRecord{};

@@ -16,7 +16,9 @@
 //   files, the sprites are taken as they are, once their folders are seen to
 //   hold their files; otherwise they are looked up again.
 // - It tells what the scene's first frame draws (first_frame.h) as soon as
-//   its sprites are found, before the components' values are read.
+//   its sprites are found, while the objects are made.
+// - The components' values are kept in parts, each beginning with a
+//   component's, which are read side by side once the objects are made.
 // - A damaged file (it ends with a checksum of the rest) or one that does not
 //   read is never used in part: the world is left empty with the reason, and
 //   the caller loads the JSON files.
@@ -42,10 +44,12 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
 // Reads a baked scene into the empty world when every file it was made from
 // (under scenesDir) is unchanged; returns "" or why it was not used. The
 // record, when given, gets what the bake recorded; firstFrame, when given, is
-// called on the reading thread with what the first frame draws.
+// called on a thread of the read with what the first frame draws;
+// threadsStarted, when given, once every thread of the read has started.
 std::string readBakedScene(World& world, const std::string& scenesDir, const std::string& path,
                            SceneRecord* record = nullptr,
-                           const std::function<void(FirstFrame)>& firstFrame = {});
+                           const std::function<void(FirstFrame)>& firstFrame = {},
+                           const std::function<void()>& threadsStarted = {});
 
 // FNV-1a, 64 bits: the content hash of scene files and the checksum.
 std::uint64_t bakeHash(std::string_view bytes, std::uint64_t seed = 14695981039346656037ull);

@@ -12,6 +12,8 @@
 //   reason; a reader that failed answers false from then on.
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -72,6 +74,12 @@ class BakedOut {
 class BakedIn {
   public:
     BakedIn(std::string_view bytes, World& world) : in_(bytes), world_(world) {}
+    // A part of the whole's bytes, read on a thread of its own beside other
+    // parts: it knows the whole's objects and sprites, and its failures name
+    // places in the whole.
+    BakedIn(const BakedIn& whole, std::size_t offset, std::size_t length)
+        : objects(whole.objects), sprites(whole.sprites), in_(whole.in_.substr(offset, length)),
+          base_(whole.base_ + offset), world_(whole.world_), lookups_(whole.lookups_) {}
 
     bool u8(std::uint8_t& v) {
         if (!need(1)) return false;
@@ -106,13 +114,21 @@ class BakedIn {
     bool audio(AudioClip& clip);
 
     bool fail(std::string why) {
-        if (error_.empty()) error_ = std::move(why) + " (at byte " + std::to_string(pos_) + ")";
+        if (error_.empty())
+            error_ = std::move(why) + " (at byte " + std::to_string(base_ + pos_) + ")";
         failed_ = true;
         return false;
     }
     bool failed() const { return failed_; }
     const std::string& error() const { return error_; }
     bool atEnd() const { return pos_ == in_.size(); }
+    std::size_t position() const { return base_ + pos_; }
+    std::size_t left() const { return in_.size() - pos_; }
+    bool skip(std::size_t n) {
+        if (!need(n)) return false;
+        pos_ += n;
+        return true;
+    }
     World& world() const { return world_; }
     // The scene's objects in creation order, as they are made, and its sprites.
     std::vector<ObjectRef> objects;
@@ -134,7 +150,10 @@ class BakedIn {
 
     std::string_view in_;
     std::size_t pos_ = 0;
+    std::size_t base_ = 0; // where in_ begins in the whole
     World& world_;
+    // Sounds are looked up in the resources, which one reader at a time may use.
+    std::shared_ptr<std::mutex> lookups_ = std::make_shared<std::mutex>();
     bool failed_ = false;
     std::string error_;
 };

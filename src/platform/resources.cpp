@@ -98,23 +98,43 @@ bool safeName(std::string_view name) {
 }
 } // namespace
 
+const Resources::TextSet& Resources::readFolder(std::string_view folder,
+                                                std::vector<std::string>* subfolders) {
+    TextSet& pictures = folders_.try_emplace(std::string(folder)).first->second;
+    DIR* dir = ::opendir((root_ + "/res/" + std::string(folder)).c_str());
+    if (!dir) return pictures;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view file = e->d_name;
+        if (e->d_type == DT_DIR) {
+            if (subfolders && file != "." && file != "..")
+                subfolders->push_back(folder.empty() ? std::string(file)
+                                                     : std::string(folder) + "/" + e->d_name);
+        } else if (file.size() > 4 && file.ends_with(".png")) {
+            pictures.emplace(file.substr(0, file.size() - 4));
+        }
+    }
+    ::closedir(dir);
+    return pictures;
+}
+
 bool Resources::folderHolds(std::string_view name) {
     const std::size_t slash = name.rfind('/');
     const std::string_view folder =
         slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
-    auto it = folders_.find(folder);
-    if (it == folders_.end()) {
-        it = folders_.emplace(std::string(folder), TextSet()).first;
-        if (DIR* dir = ::opendir((root_ + "/res/" + std::string(folder)).c_str())) {
-            while (const dirent* e = ::readdir(dir)) {
-                const std::string_view file = e->d_name;
-                if (e->d_type != DT_DIR && file.size() > 4 && file.ends_with(".png"))
-                    it->second.emplace(file.substr(0, file.size() - 4));
-            }
-            ::closedir(dir);
-        }
+    const auto it = folders_.find(folder);
+    const TextSet& pictures = it != folders_.end() ? it->second : readFolder(folder, nullptr);
+    return pictures.find(name.substr(slash + 1)) != pictures.end();
+}
+
+void Resources::readPictureFolders() {
+    if (pictureFoldersRead_) return;
+    pictureFoldersRead_ = true;
+    std::vector<std::string> pending{""};
+    while (!pending.empty()) {
+        const std::string folder = std::move(pending.back());
+        pending.pop_back();
+        if (!folders_.contains(folder)) readFolder(folder, &pending);
     }
-    return it->second.find(name.substr(slash + 1)) != it->second.end();
 }
 
 Sprite Resources::sprite(std::string_view name) {

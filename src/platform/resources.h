@@ -78,6 +78,9 @@ class Resources {
     Sprite listedSprite(const SpriteAsset& found);
     // Room for this many more sprites, for a scene that tells how many it names.
     void reserveSprites(std::size_t count) { sprites_.reserve(sprites_.size() + count); }
+    // Reads every folder of res/ as a look-up would one by one (when it checks
+    // that a listed picture is there), for a load that will look up many.
+    void readPictureFolders();
     // The files sizes and places are read from that are there, relative to
     // res/, in name order.
     std::vector<std::string> listFiles() const;
@@ -106,8 +109,11 @@ class Resources {
         }
     };
     using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
-    // The pictures each folder holds, by name without ".png".
+    // The pictures each folder holds, by name without ".png", each folder read once.
     std::unordered_map<std::string, TextSet, TextHash, std::equal_to<>> folders_;
+    bool pictureFoldersRead_ = false;
+    // Reads the folder's pictures into folders_, adding its subfolders when asked.
+    const TextSet& readFolder(std::string_view folder, std::vector<std::string>* subfolders);
     std::unordered_map<std::string, std::unique_ptr<SpriteAsset>> sprites_;
     std::unordered_map<std::string, bool> missingLogged_;
 };

@@ -666,7 +666,8 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
     std::error_code ec;
     if (options.useBaked && std::filesystem::is_regular_file(baked, ec)) {
         std::string why =
-            readBakedScene(world, options.scenesDir, baked, options.record, options.firstFrame);
+            readBakedScene(world, options.scenesDir, baked, options.record, options.firstFrame,
+                           options.threadsStarted);
         if (why.empty()) {
             const std::string error = runChecks(world, options, name + kBakedSceneSuffix);
             if (!error.empty()) world.clear();

@@ -55,9 +55,12 @@ struct SceneLoadOptions {
     std::vector<SceneCheck> checks;
     SceneRecord* record = nullptr; // filled when given
     bool useBaked = true;          // false: always the JSON files
-    // Called on the loading thread, when a baked scene is read, with what its
-    // first frame draws (first_frame.h), before the rest of it is read.
+    // Called on a thread of the load, when a baked scene is read, with what its
+    // first frame draws (first_frame.h), while the rest of it is read.
     std::function<void(FirstFrame)> firstFrame = nullptr;
+    // Called once the threads a baked scene is read with have started: until
+    // then, opening a library would hold up their start.
+    std::function<void()> threadsStarted = nullptr;
 };
 
 // Loads data/scenes/<name>.json into the (empty) world; returns "" or an error.

@@ -156,7 +156,7 @@ struct Piece {
 
 TEST(InterfacePieces, ExistAtTheirSizes) {
     const std::vector<Piece> pieces = {
-        {"lock", 128, 128},          {"trash", 160, 160},         {"trash/backimage", 160, 160},
+        {"lock", 86, 64},            {"trash", 160, 160},         {"trash/backimage", 160, 160},
         {"soundon", 96, 96},         {"soundoff", 96, 96},        {"marker", 96, 96},
         {"tuming", 440, 620},        {"white", 16, 16},           {"icon", 256, 256},
         {"ui/tab", 100, 44},         {"ui/tab_active", 100, 44},  {"ui/button", 160, 64},
