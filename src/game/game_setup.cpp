@@ -186,7 +186,11 @@ int runGame(const char* argv0, const GameOptions& options) {
         firstTold.wait(lock, [&] { return firstFrame || loaded; });
     }
     if (firstFrame) host->renderer().prepare(*firstFrame);
-    loading.join();
+    {
+        // The loading thread is done with the world then; its end is not waited for.
+        std::unique_lock lock(firstLock);
+        firstTold.wait(lock, [&] { return loaded; });
+    }
     sceneOptions.firstFrame = nullptr; // the scenes loaded later wake at once
     sceneOptions.threadsStarted = nullptr;
     services.prefs = store.get();

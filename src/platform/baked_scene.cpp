@@ -88,23 +88,35 @@ std::uint64_t storedChecksum(std::string_view bytes) {
 
 class Reader {
   public:
-    Reader(World& world, std::string_view body, const std::string& scenesDir, SceneRecord* record,
+    // The file's bytes, at least a checksum's.
+    Reader(World& world, std::string_view bytes, const std::string& scenesDir, SceneRecord* record,
            const std::function<void(FirstFrame)>& firstFrame,
            const std::function<void()>& threadsStarted)
-        : world_(world), in_(body, world), scenesDir_(scenesDir), record_(record),
-          firstFrame_(firstFrame), threadsStarted_(threadsStarted) {}
+        : world_(world), bytes_(bytes), in_(bytes.substr(0, bytes.size() - kChecksumBytes), world),
+          scenesDir_(scenesDir), record_(record), firstFrame_(firstFrame),
+          threadsStarted_(threadsStarted) {}
 
     std::string read() {
         // Beside the loading thread, which reads the header and makes the
-        // objects: the picture folders are read from the start, the sprites
-        // found once the header is read and checked against the folders, and
-        // the parts of the components' values read side by side once the
-        // objects and sprites are there. Nothing else uses the resources
+        // objects: the checksum is checked from the start and the scene files
+        // once the header names them; the picture folders are read from the
+        // start, the sprites found once the header is read and checked against
+        // the folders; the parts of the components' values are read side by
+        // side once the objects and sprites are there. The bytes are never
+        // trusted (baked_values.h), so reading a damaged file before its
+        // checksum is known does no harm. Nothing else uses the resources
         // meanwhile. A thread does not start while another opens a library, so
         // all start first, and the read tells when they have.
-        std::binary_semaphore headerRead(0);
+        std::counting_semaphore<2> headerRead(0);
         std::counting_semaphore<kValueReaders> objectsMade(0);
-        bool headerOk = false, readersRead = false;
+        bool headerOk = false, readersRead = false, intact = false;
+        std::string filesChanged;
+        std::jthread checks([&] {
+            const std::string_view body = bytes_.substr(0, bytes_.size() - kChecksumBytes);
+            intact = bakeHash(body) == storedChecksum(bytes_);
+            headerRead.acquire();
+            if (headerOk) filesChanged = sceneFilesChanged();
+        });
         std::jthread folders([this] { world_.resources().readPictureFolders(); });
         std::jthread sprites([&] {
             headerRead.acquire();
@@ -119,7 +131,7 @@ class Reader {
         if (threadsStarted_) threadsStarted_();
 
         headerOk = header();
-        headerRead.release();
+        headerRead.release(2);
         const bool objectsOk = headerOk && objects();
         sprites.join();
         const bool valuesReadable = objectsOk && missingSprite_.empty() && valueParts();
@@ -129,8 +141,11 @@ class Reader {
         if (valuesReadable) readParts();
         for (std::jthread& reader : valueReaders)
             reader.join();
+        checks.join();
 
+        if (!intact) return "damaged (its checksum differs)";
         if (!objectsOk) return in_.error();
+        if (!filesChanged.empty()) return filesChanged;
         if (!missingSprite_.empty())
             return "no sprite \"" + missingSprite_ + "\" in the packaged resources";
         if (!valuesReadable) return in_.error();
@@ -158,14 +173,13 @@ class Reader {
         std::uint32_t files;
         if (!in_.count(files, 12)) return false;
         for (std::uint32_t i = 0; i < files; ++i) {
-            std::string name, content;
+            std::string name;
             std::uint64_t hash;
             if (!in_.text(name) || !in_.u64(hash)) return false;
             if (!staysInScenesFolder(name))
                 return in_.fail("a scene file outside the scenes folder");
-            if (!readFile(scenesDir_ + "/" + name, content)) return in_.fail("cannot read " + name);
-            if (bakeHash(content) != hash) return in_.fail(name + " changed since the bake");
             if (record_) record_->files.push_back(name);
+            sceneFiles_.emplace_back(std::move(name), hash);
         }
         std::uint32_t types;
         if (!in_.count(types, 4)) return false;
@@ -204,6 +218,16 @@ class Reader {
             sprite.partHeight = int(v[5]);
         }
         return readFirstFrame() && readValueParts();
+    }
+
+    // Why the scene files are not the ones baked, or "".
+    std::string sceneFilesChanged() const {
+        std::string content;
+        for (const auto& [name, hash] : sceneFiles_) {
+            if (!readFile(scenesDir_ + "/" + name, content)) return "cannot read " + name;
+            if (bakeHash(content) != hash) return name + " changed since the bake";
+        }
+        return "";
     }
 
     // Where each part of the values after the first begins: strictly after the last.
@@ -267,21 +291,26 @@ class Reader {
         Resources& resources = world_.resources();
         const bool asBaked = listsAsBaked(resources);
         folders.join();
-        in_.sprites.reserve(found_.size());
+        const auto find = [&](const SpriteAsset& found) {
+            return asBaked ? resources.listedSprite(found) : resources.sprite(found.name);
+        };
         resources.reserveSprites(found_.size());
+        // The first frame's pictures first, for the renderer to start on.
+        if (firstFrame_) {
+            for (const auto& [sprite, width, height] : firstPictures_)
+                first_.pictures.push_back({find(found_[sprite - 1]), int(width), int(height)});
+            if (std::none_of(first_.pictures.begin(), first_.pictures.end(),
+                             [](const FirstPicture& p) { return p.sprite.empty(); }))
+                firstFrame_(std::move(first_));
+        }
+        in_.sprites.reserve(found_.size());
         for (const SpriteAsset& found : found_) {
-            const Sprite sprite =
-                asBaked ? resources.listedSprite(found) : resources.sprite(found.name);
+            const Sprite sprite = find(found);
             if (sprite.empty()) {
                 missingSprite_ = found.name;
                 return;
             }
             in_.sprites.push_back(sprite);
-        }
-        if (firstFrame_) {
-            for (const auto& [sprite, width, height] : firstPictures_)
-                first_.pictures.push_back({in_.sprites[sprite - 1], int(width), int(height)});
-            firstFrame_(std::move(first_));
         }
     }
 
@@ -370,9 +399,11 @@ class Reader {
     }
 
     World& world_;
+    std::string_view bytes_;
     BakedIn in_;
     const std::string& scenesDir_;
     SceneRecord* record_;
+    std::vector<std::pair<std::string, std::uint64_t>> sceneFiles_; // names, hashes
     std::vector<const TypeInfo*> types_;
     std::vector<std::pair<std::string, std::uint64_t>> lists_; // picture lists, hashes
     std::vector<SpriteAsset> found_;
@@ -638,10 +669,8 @@ std::string readBakedScene(World& world, const std::string& scenesDir, const std
     const std::string_view bytes = file.bytes();
     if (file.empty()) return "cannot read " + path;
     if (bytes.size() < kMagic.size() + kChecksumBytes) return "too short to be a baked scene";
-    const std::string_view body(bytes.data(), bytes.size() - kChecksumBytes);
-    if (bakeHash(body) != storedChecksum(bytes)) return "damaged (its checksum differs)";
     const std::string error =
-        Reader(world, body, scenesDir, record, firstFrame, threadsStarted).read();
+        Reader(world, bytes, scenesDir, record, firstFrame, threadsStarted).read();
     if (!error.empty()) {
         world.clear();
         if (record) *record = SceneRecord{};

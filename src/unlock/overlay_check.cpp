@@ -13,12 +13,12 @@ namespace dressup {
 namespace {
 
 const Allcosclick* findOutfit(const World& world) {
-    for (ObjectRef ref : world.allObjects()) {
-        const Object* o = world.get(ref);
-        if (o && !o->isTemplate())
-            if (const auto* outfit = o->get<Allcosclick>()) return outfit;
-    }
-    return nullptr;
+    const Allcosclick* found = nullptr;
+    world.forEachComponent<Allcosclick>([&](const Allcosclick& outfit) {
+        const Object* o = world.get(outfit.objectRef());
+        if (!found && o && !o->isTemplate()) found = &outfit;
+    });
+    return found;
 }
 
 // The codes that the buttons of the object and its descendants ask Ads to load.
