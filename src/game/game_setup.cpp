@@ -22,6 +22,7 @@
 #include "platform/resources.h"
 #include "platform/scene_loader.h"
 #include "platform/simulated_ads.h"
+#include "platform/spin_wait.h"
 #include "platform/text_libraries.h"
 #include "platform/world.h"
 #include "unlock/adsmanager.h"
@@ -115,7 +116,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     std::mutex firstLock;
     std::condition_variable firstTold;
     std::optional<FirstFrame> firstFrame;
-    bool loaded = false;
+    std::atomic<bool> loaded = false;
     sceneOptions.firstFrame = [&](FirstFrame first) {
         std::lock_guard lock(firstLock);
         firstFrame = std::move(first);
@@ -183,13 +184,13 @@ int runGame(const char* argv0, const GameOptions& options) {
     if (title != hostOptions.title) host->setTitle(title);
     {
         std::unique_lock lock(firstLock);
-        firstTold.wait(lock, [&] { return firstFrame || loaded; });
+        firstTold.wait(lock, [&] { return firstFrame || loaded.load(); });
     }
     if (firstFrame) host->renderer().prepare(*firstFrame);
-    {
-        // The loading thread is done with the world then; its end is not waited for.
+    // The loading thread is done with the world then; its end is not waited for.
+    if (!spinFor(std::chrono::milliseconds(2), [&] { return loaded.load(); })) {
         std::unique_lock lock(firstLock);
-        firstTold.wait(lock, [&] { return loaded; });
+        firstTold.wait(lock, [&] { return loaded.load(); });
     }
     sceneOptions.firstFrame = nullptr; // the scenes loaded later wake at once
     sceneOptions.threadsStarted = nullptr;

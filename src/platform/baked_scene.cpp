@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <semaphore>
@@ -22,6 +22,7 @@
 #include "platform/mapped_file.h"
 #include "platform/registry.h"
 #include "platform/scene_loader.h"
+#include "platform/spin_wait.h"
 #include "platform/world.h"
 
 namespace dressup {
@@ -31,9 +32,9 @@ namespace {
 constexpr std::string_view kMagic = "DRESSUPSCENE";
 constexpr std::uint32_t kFormat = 3;
 // The components' values are written in parts, read side by side.
-constexpr std::uint32_t kValueParts = 4;
+constexpr std::uint32_t kValueParts = 16;
 constexpr std::uint32_t kMostValueParts = 64;
-constexpr std::ptrdiff_t kValueReaders = 3; // threads beside the loading one
+constexpr std::ptrdiff_t kHelpers = 3; // threads of a read beside the loading one
 constexpr std::size_t kChecksumBytes = 8;
 constexpr std::uint32_t kMostPictureSide = 1 << 15;
 constexpr int kMostTextSize = 1000;
@@ -86,6 +87,12 @@ std::uint64_t storedChecksum(std::string_view bytes) {
     return v;
 }
 
+// The waits of a read last about a millisecond (spin_wait.h).
+template <class Semaphore> void acquireSoon(Semaphore& semaphore) {
+    if (!spinFor(std::chrono::milliseconds(1), [&] { return semaphore.try_acquire(); }))
+        semaphore.acquire();
+}
+
 class Reader {
   public:
     // The file's bytes, at least a checksum's.
@@ -98,50 +105,54 @@ class Reader {
 
     std::string read() {
         // Beside the loading thread, which reads the header and makes the
-        // objects: the checksum is checked from the start and the scene files
-        // once the header names them; the picture folders are read from the
-        // start, the sprites found once the header is read and checked against
-        // the folders; the parts of the components' values are read side by
-        // side once the objects and sprites are there. The bytes are never
-        // trusted (baked_values.h), so reading a damaged file before its
-        // checksum is known does no harm. Nothing else uses the resources
-        // meanwhile. A thread does not start while another opens a library, so
-        // all start first, and the read tells when they have.
+        // objects, three helpers: one reads the picture folders, then checks
+        // the checksum and, once the header names them, the scene files;
+        // one finds the sprites once the header is read, checking them
+        // against the folders; then all read the parts of the components'
+        // values side by side with the loading thread, once the objects and
+        // sprites are there. The bytes are never trusted (baked_values.h), so
+        // reading a damaged file before its checksum is known does no harm.
+        // Nothing else uses the resources meanwhile. A thread does not start
+        // while another opens a library, so all start first, and the read
+        // tells when they have.
         std::counting_semaphore<2> headerRead(0);
-        std::counting_semaphore<kValueReaders> objectsMade(0);
-        bool headerOk = false, readersRead = false, intact = false;
+        std::binary_semaphore foldersRead(0), spritesFound(0);
+        std::counting_semaphore<kHelpers> objectsMade(0);
+        bool headerOk = false, helpersRead = false, intact = false;
         std::string filesChanged;
+        const auto readValues = [&] {
+            acquireSoon(objectsMade);
+            if (helpersRead) readParts();
+        };
         std::jthread checks([&] {
+            world_.resources().readPictureFolders();
+            foldersRead.release();
             const std::string_view body = bytes_.substr(0, bytes_.size() - kChecksumBytes);
             intact = bakeHash(body) == storedChecksum(bytes_);
             headerRead.acquire();
             if (headerOk) filesChanged = sceneFilesChanged();
+            readValues();
         });
-        std::jthread folders([this] { world_.resources().readPictureFolders(); });
         std::jthread sprites([&] {
             headerRead.acquire();
-            if (headerOk) findSprites(folders);
+            if (headerOk) findSprites(foldersRead);
+            spritesFound.release();
+            readValues();
         });
-        std::array<std::jthread, kValueReaders> valueReaders;
-        for (std::jthread& reader : valueReaders)
-            reader = std::jthread([&] {
-                objectsMade.acquire();
-                if (readersRead) readParts();
-            });
+        std::jthread values(readValues);
         if (threadsStarted_) threadsStarted_();
 
         headerOk = header();
         headerRead.release(2);
         const bool objectsOk = headerOk && objects();
-        sprites.join();
+        acquireSoon(spritesFound);
         const bool valuesReadable = objectsOk && missingSprite_.empty() && valueParts();
         // What a bake records of the values is gathered on one thread.
-        readersRead = valuesReadable && !record_;
-        objectsMade.release(kValueReaders);
+        helpersRead = valuesReadable && !record_;
+        objectsMade.release(kHelpers);
         if (valuesReadable) readParts();
-        for (std::jthread& reader : valueReaders)
-            reader.join();
-        checks.join();
+        for (std::jthread* helper : {&checks, &sprites, &values})
+            helper->join();
 
         if (!intact) return "damaged (its checksum differs)";
         if (!objectsOk) return in_.error();
@@ -286,11 +297,11 @@ class Reader {
         return true;
     }
 
-    // The folders' thread uses the resources until it ends.
-    void findSprites(std::jthread& folders) {
+    // The resources are read from elsewhere until the folders are.
+    void findSprites(std::binary_semaphore& foldersRead) {
         Resources& resources = world_.resources();
         const bool asBaked = listsAsBaked(resources);
-        folders.join();
+        foldersRead.acquire();
         const auto find = [&](const SpriteAsset& found) {
             return asBaked ? resources.listedSprite(found) : resources.sprite(found.name);
         };

@@ -121,8 +121,16 @@ bool Resources::folderHolds(std::string_view name) {
     const std::size_t slash = name.rfind('/');
     const std::string_view folder =
         slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
-    const auto it = folders_.find(folder);
-    const TextSet& pictures = it != folders_.end() ? it->second : readFolder(folder, nullptr);
+    // Pictures come folder by folder: the last folder is kept at hand.
+    if (!lastFolder_ || lastFolder_->first != folder) {
+        auto it = folders_.find(folder);
+        if (it == folders_.end()) {
+            readFolder(folder, nullptr);
+            it = folders_.find(folder);
+        }
+        lastFolder_ = &*it;
+    }
+    const TextSet& pictures = lastFolder_->second;
     return pictures.find(name.substr(slash + 1)) != pictures.end();
 }
 
@@ -181,14 +189,17 @@ Sprite Resources::sprite(std::string_view name) {
 }
 
 Sprite Resources::listedSprite(const SpriteAsset& found) {
-    if (auto it = sprites_.find(found.name); it != sprites_.end()) return Sprite(it->second.get());
-    if (!found.listed || !safeName(found.name) || !folderHolds(found.name))
+    const auto [it, added] = sprites_.try_emplace(found.name);
+    if (!added) return Sprite(it->second.get());
+    if (!found.listed || !safeName(found.name) || !folderHolds(found.name)) {
+        sprites_.erase(it);
         return sprite(found.name);
-    auto asset = std::make_unique<SpriteAsset>(found);
-    asset->path = root_ + "/res/" + found.name + ".png";
-    const SpriteAsset* raw = asset.get();
-    sprites_.emplace(found.name, std::move(asset));
-    return Sprite(raw);
+    }
+    it->second = std::make_unique<SpriteAsset>(found);
+    std::string& path = it->second->path;
+    path.reserve(root_.size() + found.name.size() + 9);
+    path.append(root_).append("/res/").append(found.name).append(".png");
+    return Sprite(it->second.get());
 }
 
 std::vector<std::string> Resources::listFiles() const {

@@ -112,6 +112,7 @@ class Resources {
     // The pictures each folder holds, by name without ".png", each folder read once.
     std::unordered_map<std::string, TextSet, TextHash, std::equal_to<>> folders_;
     bool pictureFoldersRead_ = false;
+    const std::pair<const std::string, TextSet>* lastFolder_ = nullptr; // folderHolds' last
     // Reads the folder's pictures into folders_, adding its subfolders when asked.
     const TextSet& readFolder(std::string_view folder, std::vector<std::string>* subfolders);
     std::unordered_map<std::string, std::unique_ptr<SpriteAsset>> sprites_;

@@ -1,6 +1,7 @@
 #include "unlock/overlay_check.h"
 
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "dressup/allcosclick.h"
@@ -26,8 +27,8 @@ void collectRequests(const World& world, ObjectRef ref, std::vector<std::int32_t
     const Object* o = world.get(ref);
     if (!o) return;
     for (const Component* c : o->components())
-        if (const auto* button = dynamic_cast<const Button*>(c))
-            for (const ButtonCall& call : button->onClick)
+        if (typeid(*c) == typeid(Button))
+            for (const ButtonCall& call : static_cast<const Button*>(c)->onClick)
                 if (call.component == "Ads" && call.operation == "LoadRewardedAd")
                     if (const auto* code = std::get_if<std::int32_t>(&call.arg))
                         codes.push_back(*code);
@@ -44,12 +45,13 @@ std::string checkLockOverlayCodes(const World& world) {
         if (!info.lockable()) continue;
         const std::vector<ObjectRef>* list = outfit->overlays(info.category);
         if (!list) continue;
+        std::vector<std::int32_t> codes;
         for (std::size_t i = 0; i < list->size(); ++i) {
             const ObjectRef overlay = (*list)[i];
             if (!world.exists(overlay)) continue;
             const int item = int(i) + 1;
             const std::int32_t expected = info.itemCodeOf(item);
-            std::vector<std::int32_t> codes;
+            codes.clear();
             collectRequests(world, overlay, codes);
             // The path is only worked out for the message: the scene has a
             // thousand overlays.
