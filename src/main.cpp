@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     // A thread's heap otherwise grows a page at a time, each step a call that
     // takes the address-space lock every other thread's page faults wait for:
     // reading the scene on its own thread took hundreds of them at start.
-    mallopt(M_TOP_PAD, 4 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
     dressup::GameOptions options;
     int exitCode = 0;
     if (!parse(argc, argv, options, exitCode)) return exitCode;

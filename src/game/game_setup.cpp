@@ -132,7 +132,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     sceneOptions.threadsStarted = tellLoadThreadsStarted;
     std::jthread loading([&] {
         sceneError = loadSceneFile(world, sceneOptions, options.scene);
-        tellLoadThreadsStarted(); // a scene read from its files starts none
+        tellLoadThreadsStarted(); // also when the load ended before it said so
         std::lock_guard lock(firstLock);
         loaded = true;
         firstTold.notify_one();

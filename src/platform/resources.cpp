@@ -98,11 +98,12 @@ bool safeName(std::string_view name) {
 }
 } // namespace
 
-const Resources::TextSet& Resources::readFolder(std::string_view folder,
-                                                std::vector<std::string>* subfolders) {
-    TextSet& pictures = folders_.try_emplace(std::string(folder)).first->second;
+const Resources::Folder& Resources::readFolder(std::string_view folder,
+                                              std::vector<std::string>* subfolders) {
+    Folder& read = *folders_.try_emplace(std::string(folder)).first;
+    TextSet& pictures = read.second;
     DIR* dir = ::opendir((root_ + "/res/" + std::string(folder)).c_str());
-    if (!dir) return pictures;
+    if (!dir) return read;
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view file = e->d_name;
         if (e->d_type == DT_DIR) {
@@ -114,7 +115,7 @@ const Resources::TextSet& Resources::readFolder(std::string_view folder,
         }
     }
     ::closedir(dir);
-    return pictures;
+    return read;
 }
 
 bool Resources::folderHolds(std::string_view name) {
@@ -123,12 +124,8 @@ bool Resources::folderHolds(std::string_view name) {
         slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
     // Pictures come folder by folder: the last folder is kept at hand.
     if (!lastFolder_ || lastFolder_->first != folder) {
-        auto it = folders_.find(folder);
-        if (it == folders_.end()) {
-            readFolder(folder, nullptr);
-            it = folders_.find(folder);
-        }
-        lastFolder_ = &*it;
+        const auto it = folders_.find(folder);
+        lastFolder_ = it != folders_.end() ? &*it : &readFolder(folder, nullptr);
     }
     const TextSet& pictures = lastFolder_->second;
     return pictures.find(name.substr(slash + 1)) != pictures.end();

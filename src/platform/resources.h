@@ -111,10 +111,11 @@ class Resources {
     using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
     // The pictures each folder holds, by name without ".png", each folder read once.
     std::unordered_map<std::string, TextSet, TextHash, std::equal_to<>> folders_;
+    using Folder = std::pair<const std::string, TextSet>;
     bool pictureFoldersRead_ = false;
-    const std::pair<const std::string, TextSet>* lastFolder_ = nullptr; // folderHolds' last
+    const Folder* lastFolder_ = nullptr; // the last folderHolds looked in
     // Reads the folder's pictures into folders_, adding its subfolders when asked.
-    const TextSet& readFolder(std::string_view folder, std::vector<std::string>* subfolders);
+    const Folder& readFolder(std::string_view folder, std::vector<std::string>* subfolders);
     std::unordered_map<std::string, std::unique_ptr<SpriteAsset>> sprites_;
     std::unordered_map<std::string, bool> missingLogged_;
 };

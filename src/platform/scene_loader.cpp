@@ -676,6 +676,7 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
         logLine("scene", name + kBakedSceneSuffix + " not used (" + why + "): reading " + name +
                              ".json");
     }
+    if (options.threadsStarted) options.threadsStarted(); // the files are read on this one
     const std::string file = name + ".json";
     std::ifstream in(options.scenesDir + "/" + file);
     if (!in) return "no scene \"" + name + "\" (" + options.scenesDir + "/" + file + ")";

@@ -190,6 +190,71 @@ TEST_F(BakedScene, ReadingFindsDamageBehindARightChecksum) {
     EXPECT_GT(refused, int(places.size()) / 2);
 }
 
+std::uint32_t u32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= std::uint32_t(std::uint8_t(bytes[at + i])) << (8 * i);
+    return v;
+}
+
+void putU32(std::string& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(v >> (8 * i));
+}
+
+// Where the values' parts are listed: their count, then each later part's first
+// component and offset, both rising.
+std::size_t partsTable(const std::string& bytes) {
+    for (std::size_t at = 0; at + 4 < bytes.size(); ++at) {
+        const std::uint32_t parts = u32At(bytes, at);
+        if (parts < 4 || parts > 64 || at + 4 + 8 * (parts - 1) > bytes.size()) continue;
+        bool rising = true;
+        for (std::uint32_t i = 1; rising && i + 1 < parts; ++i)
+            rising = u32At(bytes, at + 8 * i - 4) < u32At(bytes, at + 8 * i + 4) &&
+                     u32At(bytes, at + 8 * i) < u32At(bytes, at + 8 * i + 8) &&
+                     u32At(bytes, at + 8 * i + 8) < bytes.size();
+        if (rising) return at;
+    }
+    return std::string::npos;
+}
+
+// The values are read in parts side by side: parts that do not fit together
+// are refused, the world is left empty, and the files are read instead.
+TEST_F(BakedScene, PartsOfTheValuesThatDoNotFitAreRefused) {
+    const std::string good = readAll(bake_);
+    const std::size_t table = partsTable(good);
+    ASSERT_NE(table, std::string::npos);
+    const std::uint32_t parts = u32At(good, table);
+    const std::size_t second = table + 4; // the second part's first component, then offset
+    const struct {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+    } damages[] = {
+        {"no parts", table, 0},
+        {"too many parts", table, 65},
+        {"a part begins a byte late", second + 4, u32At(good, second + 4) + 1},
+        {"a part begins a byte early", second + 4, u32At(good, second + 4) - 1},
+        {"a part begins with another component", second, u32At(good, second) + 1},
+        {"parts out of order", second + 8, u32At(good, second) - 1},
+        {"a part past the values", table + 8 * (parts - 1), 0x7fffffff},
+    };
+    LogCapture quiet;
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::string damaged = good;
+        putU32(damaged, damage.at, damage.value);
+        writeAll(bake_, withChecksum(damaged));
+        TestWorld tw;
+        EXPECT_NE(readBakedScene(*tw.world, folder_.string(), bake_.string()), "");
+        EXPECT_TRUE(tw.world->allObjects().empty());
+        TestWorld game;
+        game.options = SceneLoadOptions{folder_.string(), {}, nullptr, true};
+        EXPECT_EQ(game.world->loadScene("fight"), "");
+        EXPECT_EQ(game.world->allObjects().size(), objects_);
+    }
+}
+
 } // namespace
 } // namespace dressup
 
