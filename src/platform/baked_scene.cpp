@@ -30,7 +30,7 @@ namespace dressup {
 namespace {
 
 constexpr std::string_view kMagic = "DRESSUPSCENE";
-constexpr std::uint32_t kFormat = 3;
+constexpr std::uint32_t kFormat = 4;
 // The components' values are written in parts, read side by side.
 constexpr std::uint32_t kValueParts = 16;
 constexpr std::uint32_t kMostValueParts = 64;
@@ -241,8 +241,10 @@ class Reader {
         return "";
     }
 
-    // Where each part of the values after the first begins: strictly after the last.
+    // How many components there are, then where each part of the values after
+    // the first begins: strictly after the last.
     bool readValueParts() {
+        if (!in_.count(components_, 5)) return false;
         std::uint32_t parts;
         if (!in_.u32(parts)) return false;
         if (parts == 0 || parts > kMostValueParts) return in_.fail("no possible parts of the values");
@@ -329,6 +331,8 @@ class Reader {
         std::uint32_t count;
         if (!in_.count(count, 41)) return false;
         in_.objects.reserve(count);
+        world_.reserve(count, components_);
+        made_.reserve(components_);
         for (std::uint32_t i = 0; i < count; ++i) {
             std::string name, tag;
             std::uint32_t parent, order, components;
@@ -368,6 +372,7 @@ class Reader {
 
     // The parts the header listed, against the components made and the bytes left.
     bool valueParts() {
+        if (made_.size() != components_) return in_.fail("other components than the header counts");
         const std::size_t bytes = in_.left();
         for (std::size_t i = 1; i < parts_.size(); ++i)
             if (parts_[i].first > made_.size() || parts_[i].offset > bytes)
@@ -428,6 +433,7 @@ class Reader {
         std::uint32_t first = 0;  // the component it begins with
         std::uint32_t offset = 0; // where it begins in the values
     };
+    std::uint32_t components_ = 0;
     std::vector<Part> parts_;
     std::size_t valuesAt_ = 0; // where the values begin in the file
     std::atomic<std::size_t> nextPart_ = 0;
@@ -635,6 +641,7 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
         if (starts[c] >= values.bytes().size() * (parts.size() + 1) / kValueParts &&
             starts[c] > (parts.empty() ? 0 : parts.back().second))
             parts.emplace_back(std::uint32_t(c), std::uint32_t(starts[c]));
+    out.u32(std::uint32_t(components.size()));
     out.u32(std::uint32_t(parts.size() + 1));
     for (const auto& [component, offset] : parts) {
         out.u32(component);

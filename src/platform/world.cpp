@@ -115,7 +115,12 @@ void World::attach(ObjectRef ref, std::unique_ptr<Component> c, std::type_index 
     c->generation_ = slot.generation;
     c->type_ = type;
     o->components_.push_back(c.get());
-    byType_[type].push_back(index);
+    // A loader makes many components of one type in a row.
+    if (!lastTypeList_ || lastType_ != type) {
+        lastTypeList_ = &byType_[type];
+        lastType_ = type;
+    }
+    lastTypeList_->push_back(index);
     slot.component = std::move(c);
 }
 

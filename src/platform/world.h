@@ -138,6 +138,11 @@ class World {
     void setServices(Services services) { services_ = services; }
 
     // --- objects -------------------------------------------------------------
+    // Room for this many more objects and components, for a loader that knows.
+    void reserve(std::size_t objects, std::size_t components) {
+        objects_.reserve(objects_.size() + objects);
+        components_.reserve(components_.size() + components);
+    }
     ObjectRef createObject(std::string name, ObjectRef parent = {}, bool active = true,
                            bool isTemplate = false);
     Object* get(ObjectRef ref) const;
@@ -282,6 +287,9 @@ class World {
     std::vector<ComponentSlot> components_;
     std::vector<std::uint32_t> freeComponents_;
     std::unordered_map<std::type_index, std::vector<std::uint32_t>> byType_;
+    // attach's last type and its list (the map's entries stay where they are).
+    std::type_index lastType_ = typeid(void);
+    std::vector<std::uint32_t>* lastTypeList_ = nullptr;
     std::vector<ObjectRef> roots_;
     std::vector<std::uint32_t> live_; // component slots whose onEnable ran without onDisable
     std::vector<ObjectRef> destroyQueue_;
