@@ -99,7 +99,8 @@ class Reader {
     Reader(World& world, std::string_view bytes, const std::string& scenesDir, SceneRecord* record,
            const std::function<void(FirstFrame)>& firstFrame,
            const std::function<void()>& threadsStarted)
-        : world_(world), bytes_(bytes), in_(bytes.substr(0, bytes.size() - kChecksumBytes), world),
+        : world_(world), body_(bytes.substr(0, bytes.size() - kChecksumBytes)),
+          checksum_(storedChecksum(bytes)), in_(body_, world),
           scenesDir_(scenesDir), record_(record), firstFrame_(firstFrame),
           threadsStarted_(threadsStarted) {}
 
@@ -127,8 +128,7 @@ class Reader {
         std::jthread checks([&] {
             world_.resources().readPictureFolders();
             foldersRead.release();
-            const std::string_view body = bytes_.substr(0, bytes_.size() - kChecksumBytes);
-            intact = bakeHash(body) == storedChecksum(bytes_);
+            intact = bakeHash(body_) == checksum_;
             headerRead.acquire();
             if (headerOk) filesChanged = sceneFilesChanged();
             readValues();
@@ -415,7 +415,8 @@ class Reader {
     }
 
     World& world_;
-    std::string_view bytes_;
+    std::string_view body_; // the file but its checksum
+    std::uint64_t checksum_;
     BakedIn in_;
     const std::string& scenesDir_;
     SceneRecord* record_;
@@ -492,6 +493,7 @@ void BakedOut::component(std::uint32_t index, std::uint32_t generation) {
 bool BakedIn::object(ObjectRef& ref) {
     std::uint32_t n;
     if (!u32(n)) return false;
+    const std::vector<ObjectRef>& objects = whole().objects;
     if (n > objects.size()) return fail("an object that is not in the scene");
     ref = n ? objects[n - 1] : ObjectRef{};
     return true;
@@ -504,6 +506,7 @@ bool BakedIn::component(std::type_index type, std::uint32_t& index, std::uint32_
         index = generation = 0;
         return true;
     }
+    const std::vector<ObjectRef>& objects = whole().objects;
     if (object > objects.size()) return fail("a component of an object not in the scene");
     const auto& list = world_.get(objects[object - 1])->components();
     if (position == 0 || position > list.size()) return fail("a component that is not there");
@@ -526,6 +529,7 @@ void BakedOut::sprite(const Sprite& sprite) {
 bool BakedIn::sprite(Sprite& sprite) {
     std::uint32_t n;
     if (!u32(n)) return false;
+    const std::vector<Sprite>& sprites = whole().sprites;
     if (n > sprites.size()) return fail("a sprite that is not in the list");
     sprite = n ? sprites[n - 1] : Sprite();
     return true;
@@ -536,7 +540,7 @@ bool BakedIn::audio(AudioClip& clip) {
     if (!text(name)) return false;
     if (name.empty()) return clip = AudioClip(), true;
     {
-        const std::lock_guard lock(*lookups_);
+        const std::lock_guard lock(whole().lookups_);
         clip = world_.resources().audio(name);
     }
     return !clip.path.empty() || fail("no sound \"" + name + "\" in the packaged resources");

@@ -12,7 +12,6 @@
 //   reason; a reader that failed answers false from then on.
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -75,11 +74,11 @@ class BakedIn {
   public:
     BakedIn(std::string_view bytes, World& world) : in_(bytes), world_(world) {}
     // A part of the whole's bytes, read on a thread of its own beside other
-    // parts: it knows the whole's objects and sprites, and its failures name
-    // places in the whole.
+    // parts: it reads the whole's objects and sprites, which stay as they are
+    // meanwhile, and its failures name places in the whole.
     BakedIn(const BakedIn& whole, std::size_t offset, std::size_t length)
-        : objects(whole.objects), sprites(whole.sprites), in_(whole.in_.substr(offset, length)),
-          base_(whole.base_ + offset), world_(whole.world_), lookups_(whole.lookups_) {}
+        : in_(whole.in_.substr(offset, length)), base_(whole.base_ + offset),
+          world_(whole.world_), whole_(&whole.whole()) {}
 
     bool u8(std::uint8_t& v) {
         if (!need(1)) return false;
@@ -130,7 +129,8 @@ class BakedIn {
         return true;
     }
     World& world() const { return world_; }
-    // The scene's objects in creation order, as they are made, and its sprites.
+    // The scene's objects in creation order, as they are made, and its sprites
+    // (a part's are the whole's).
     std::vector<ObjectRef> objects;
     std::vector<Sprite> sprites;
 
@@ -152,8 +152,10 @@ class BakedIn {
     std::size_t pos_ = 0;
     std::size_t base_ = 0; // where in_ begins in the whole
     World& world_;
+    const BakedIn* whole_ = nullptr; // of a part
     // Sounds are looked up in the resources, which one reader at a time may use.
-    std::shared_ptr<std::mutex> lookups_ = std::make_shared<std::mutex>();
+    mutable std::mutex lookups_;
+    const BakedIn& whole() const { return whole_ ? *whole_ : *this; }
     bool failed_ = false;
     std::string error_;
 };
