@@ -12,6 +12,7 @@
 #include "platform/app.h"
 #include "platform/host.h"
 #include "platform/log.h"
+#include "platform/thread_heap.h"
 
 namespace {
 
@@ -89,10 +90,11 @@ int main(int argc, char** argv) {
     // Decoded pictures are large and come and go on several threads: given back
     // to the system as soon as they are freed, they leave no holes in the heap,
     // so memory follows what is shown and cached, not what once was.
-    mallopt(M_MMAP_THRESHOLD, 256 << 10);
-    // A thread's heap otherwise grows a page at a time, each step a call that
-    // takes the address-space lock every other thread's page faults wait for:
-    // reading the scene on its own thread took hundreds of them at start.
+    mallopt(M_MMAP_THRESHOLD, int(dressup::kOwnMappingBytes));
+    // A thread's first heap is this large, and the main heap grows by this
+    // much, instead of by the page: each step is a call that takes the
+    // address-space lock every other thread's page faults wait for. A thread's
+    // later heaps still grow by the page (thread_heap.h).
     mallopt(M_TOP_PAD, 1 << 20);
     dressup::GameOptions options;
     int exitCode = 0;

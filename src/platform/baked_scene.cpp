@@ -23,6 +23,7 @@
 #include "platform/registry.h"
 #include "platform/scene_loader.h"
 #include "platform/spin_wait.h"
+#include "platform/thread_heap.h"
 #include "platform/world.h"
 
 namespace dressup {
@@ -330,6 +331,9 @@ class Reader {
     bool objects() {
         std::uint32_t count;
         if (!in_.count(count, 41)) return false;
+        // About what an object and a component of the screen's scene take on
+        // this thread, with room to spare (thread_heap.h).
+        growThreadHeap(std::size_t(count) * 384 + std::size_t(components_) * 192);
         in_.objects.reserve(count);
         world_.reserve(count, components_);
         made_.reserve(components_);
