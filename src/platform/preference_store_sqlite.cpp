@@ -101,7 +101,11 @@ std::optional<Statements> prepare(sqlite3* db) {
         return Statement(raw);
     };
     Statements statements{one("SELECT value FROM prefs WHERE key = ?1"),
-                          one("INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)"),
+                          // A value set again as it is changes no page, so
+                          // nothing is written or synced.
+                          one("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) "
+                              "DO UPDATE SET value = excluded.value "
+                              "WHERE value IS NOT excluded.value"),
                           one("DELETE FROM prefs"), one("SELECT key, value FROM prefs")};
     if (!statements.get || !statements.set || !statements.clear || !statements.all)
         return std::nullopt;

@@ -4,9 +4,11 @@
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +72,36 @@ TEST_F(PreferenceFile, TwoCopiesOnOneFileSeeEachOthersWrites) {
     EXPECT_TRUE(first->snapshot().empty());
     EXPECT_TRUE(first->status().writable);
     EXPECT_TRUE(second->status().writable);
+}
+
+// Another connection's data_version moves with every commit that changed the file.
+TEST_F(PreferenceFile, AValueSetAgainAsItIsWritesNothing) {
+    const auto store = openPreferenceFile(path_);
+    store->setInt("Move", 1);
+    store->setString("Trans", "en");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> reader(raw, sqlite3_close);
+    const auto version = [&] {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(raw, "PRAGMA data_version", -1, &statement, nullptr);
+        sqlite3_step(statement);
+        const int v = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        return v;
+    };
+    const int before = version();
+    store->setInt("Move", 1);
+    store->setString("Trans", "en");
+    EXPECT_EQ(version(), before);
+    // Another value, or the same digits as the other kind, is a change.
+    store->setString("Move", "1");
+    EXPECT_NE(version(), before);
+    const int after = version();
+    store->setInt("Move", 0);
+    EXPECT_NE(version(), after);
+    EXPECT_EQ(openPreferenceFile(path_)->snapshot(),
+              (std::map<std::string, PrefValue>{{"Move", 0}, {"Trans", "en"}}));
 }
 
 // A child sets values and reports each set on a pipe once it has returned; the
