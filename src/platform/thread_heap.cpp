@@ -12,7 +12,8 @@ void growThreadHeap(std::size_t bytes) {
     blocks.reserve(bytes / kStep + 1);
     for (std::size_t grown = 0; grown < bytes; grown += kStep)
         blocks.push_back(std::malloc(kStep));
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        std::free(*it);
 }
 
 } // namespace dressup
