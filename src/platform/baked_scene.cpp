@@ -107,16 +107,16 @@ class Reader {
 
     std::string read() {
         // Beside the loading thread, which reads the header and makes the
-        // objects, three helpers: one reads the picture folders, then checks
-        // the checksum and, once the header names them, the scene files;
-        // one finds the sprites once the header is read, checking them
-        // against the folders; then all read the parts of the components'
-        // values side by side with the loading thread, once the objects and
-        // sprites are there. The bytes are never trusted (baked_values.h), so
-        // reading a damaged file before its checksum is known does no harm.
-        // Nothing else uses the resources meanwhile. A thread does not start
-        // while another opens a library, so all start first, and the read
-        // tells when they have.
+        // objects, three helpers: two read the picture folders between them,
+        // then one checks the checksum and, once the header names them, the
+        // scene files, and the other finds the sprites, checking them against
+        // the folders; the third faults in the memory the objects are made
+        // in. Then all read the parts of the components' values side by side
+        // with the loading thread, once the objects and sprites are there.
+        // The bytes are never trusted (baked_values.h), so reading a damaged
+        // file before its checksum is known does no harm. Nothing else uses
+        // the resources meanwhile. A thread does not start while another opens
+        // a library, so all start first, and the read tells when they have.
         std::counting_semaphore<2> headerRead(0);
         std::binary_semaphore foldersRead(0), spritesFound(0);
         std::counting_semaphore<kHelpers> objectsMade(0);
@@ -135,16 +135,27 @@ class Reader {
             readValues();
         });
         std::jthread sprites([&] {
+            world_.resources().readPictureFolders(); // beside the first helper
             headerRead.acquire();
             if (headerOk) findSprites(foldersRead);
             spritesFound.release();
             readValues();
         });
-        std::jthread values(readValues);
+        std::binary_semaphore heapGrown(0);
+        HeapRoom room;
+        std::jthread values([&] {
+            heapGrown.acquire();
+            populateHeap(room);
+            readValues();
+        });
         if (threadsStarted_) threadsStarted_();
 
         headerOk = header();
         headerRead.release(2);
+        // About what the objects and components of the screen's scene take on
+        // this thread, with room to spare: an object for every two components.
+        if (headerOk) room = growThreadHeap(std::size_t(components_) * 400);
+        heapGrown.release();
         const bool objectsOk = headerOk && objects();
         acquireSoon(spritesFound);
         const bool valuesReadable = objectsOk && missingSprite_.empty() && valueParts();
@@ -331,9 +342,6 @@ class Reader {
     bool objects() {
         std::uint32_t count;
         if (!in_.count(count, 41)) return false;
-        // About what an object and a component of the screen's scene take on
-        // this thread, with room to spare (thread_heap.h).
-        growThreadHeap(std::size_t(count) * 384 + std::size_t(components_) * 192);
         in_.objects.reserve(count);
         world_.reserve(count, components_);
         made_.reserve(components_);

@@ -101,9 +101,15 @@ bool safeName(std::string_view name) {
 const Resources::Folder& Resources::readFolder(std::string_view folder,
                                               std::vector<std::string>* subfolders) {
     Folder& read = *folders_.try_emplace(std::string(folder)).first;
-    TextSet& pictures = read.second;
+    read.second = listFolder(folder, subfolders);
+    return read;
+}
+
+Resources::TextSet Resources::listFolder(std::string_view folder,
+                                         std::vector<std::string>* subfolders) const {
+    TextSet pictures;
     DIR* dir = ::opendir((root_ + "/res/" + std::string(folder)).c_str());
-    if (!dir) return read;
+    if (!dir) return pictures;
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view file = e->d_name;
         if (e->d_type == DT_DIR) {
@@ -115,7 +121,7 @@ const Resources::Folder& Resources::readFolder(std::string_view folder,
         }
     }
     ::closedir(dir);
-    return read;
+    return pictures;
 }
 
 bool Resources::folderHolds(std::string_view name) {
@@ -132,13 +138,32 @@ bool Resources::folderHolds(std::string_view name) {
 }
 
 void Resources::readPictureFolders() {
-    if (pictureFoldersRead_) return;
-    pictureFoldersRead_ = true;
-    std::vector<std::string> pending{""};
-    while (!pending.empty()) {
-        const std::string folder = std::move(pending.back());
-        pending.pop_back();
-        if (!folders_.contains(folder)) readFolder(folder, &pending);
+    FolderReading& r = *folderReading_;
+    std::unique_lock lock(r.lock);
+    while (!r.done) {
+        if (r.pending.empty()) {
+            // Another thread's folder may still have subfolders to give.
+            if (r.reading == 0) {
+                r.done = true;
+                r.changed.notify_all();
+            } else {
+                r.changed.wait(lock);
+            }
+            continue;
+        }
+        const std::string folder = std::move(r.pending.back());
+        r.pending.pop_back();
+        if (folders_.contains(folder)) continue;
+        ++r.reading;
+        lock.unlock();
+        std::vector<std::string> subfolders;
+        TextSet pictures = listFolder(folder, &subfolders);
+        lock.lock();
+        folders_.try_emplace(folder, std::move(pictures));
+        r.pending.insert(r.pending.end(), std::make_move_iterator(subfolders.begin()),
+                         std::make_move_iterator(subfolders.end()));
+        --r.reading;
+        r.changed.notify_all();
     }
 }
 

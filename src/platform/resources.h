@@ -22,7 +22,9 @@
 //   reported and a new one still found.
 // - A line that does not read is skipped with a log line naming the file and
 //   the line.
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -80,6 +82,8 @@ class Resources {
     void reserveSprites(std::size_t count) { sprites_.reserve(sprites_.size() + count); }
     // Reads every folder of res/ as a look-up would one by one (when it checks
     // that a listed picture is there), for a load that will look up many.
+    // Threads that call it at once share the folders between them; each
+    // returns once all are read.
     void readPictureFolders();
     // The files sizes and places are read from that are there, relative to
     // res/, in name order.
@@ -112,10 +116,20 @@ class Resources {
     // The pictures each folder holds, by name without ".png", each folder read once.
     std::unordered_map<std::string, TextSet, TextHash, std::equal_to<>> folders_;
     using Folder = std::pair<const std::string, TextSet>;
-    bool pictureFoldersRead_ = false;
+    // The folders readPictureFolders() has still to read, and the threads at it.
+    struct FolderReading {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::vector<std::string> pending{""};
+        int reading = 0;
+        bool done = false;
+    };
+    std::unique_ptr<FolderReading> folderReading_ = std::make_unique<FolderReading>();
     const Folder* lastFolder_ = nullptr; // the last folderHolds looked in
     // Reads the folder's pictures into folders_, adding its subfolders when asked.
     const Folder& readFolder(std::string_view folder, std::vector<std::string>* subfolders);
+    // The pictures a folder of res/ holds, adding its subfolders when asked.
+    TextSet listFolder(std::string_view folder, std::vector<std::string>* subfolders) const;
     std::unordered_map<std::string, std::unique_ptr<SpriteAsset>> sprites_;
     std::unordered_map<std::string, bool> missingLogged_;
 };

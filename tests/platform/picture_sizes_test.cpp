@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "../support/log_capture.h"
 #include "platform/resources.h"
@@ -103,6 +105,44 @@ TEST(PictureSizes, AMissingOrNewPictureIsLookedForOnItsOwn) {
     EXPECT_EQ(resources.sprite("late").width(), 2);
     EXPECT_EQ(resources.sprite("late").height(), 3);
     EXPECT_EQ(resources.sprite("new").width(), 5);
+}
+
+// A load reads every folder at once, on two threads sharing them: what they
+// find is what one folder read at a time finds.
+TEST(PictureSizes, FoldersReadByTwoThreadsAtOnceHoldWhatTheyHold) {
+    TempRes t;
+    std::ofstream sizes(t.res() / kPictureSizesFile);
+    std::vector<std::string> here, gone;
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+            for (int i = 0; i < 3; ++i) {
+                const std::string name =
+                    "f" + std::to_string(a) + "/g" + std::to_string(b) + "/p" + std::to_string(i);
+                sizes << name << " 1 1\n";
+                if ((a + b + i) % 2) {
+                    fs::create_directories((t.res() / name).parent_path());
+                    std::ofstream(t.res() / (name + ".png")) << "listed: never read";
+                    here.push_back(name);
+                } else {
+                    gone.push_back(name);
+                }
+            }
+    sizes.close();
+    LogCapture log;
+    Resources together(t.root.string()), alone(t.root.string());
+    {
+        std::jthread other([&] { together.readPictureFolders(); });
+        together.readPictureFolders();
+    }
+    alone.readPictureFolders();
+    for (const std::string& name : here) {
+        EXPECT_FALSE(together.sprite(name).empty()) << name;
+        EXPECT_FALSE(alone.sprite(name).empty()) << name;
+    }
+    for (const std::string& name : gone) {
+        EXPECT_TRUE(together.sprite(name).empty()) << name;
+        EXPECT_TRUE(alone.sprite(name).empty()) << name;
+    }
 }
 
 TEST(PictureSizes, TheToolListsEveryReadablePicture) {
