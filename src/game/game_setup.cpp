@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/first_frame.h"
 #include "platform/font_lookup.h"
 #include "platform/host.h"
+#include "platform/label_cache.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
 #include "platform/random.h"
@@ -140,13 +142,29 @@ int runGame(const char* argv0, const GameOptions& options) {
     // The progress file, and the fonts the texts need with the library that
     // draws them, open beside the window too; the window takes the title of the
     // stored language once the file is open. The library opens once the load's
-    // threads have started and before the window's do.
+    // threads have started. Headless, it opens once the first frame is shown:
+    // opening a library slows every thread running beside it (its calls that
+    // protect pages interrupt them all), and that frame's labels need it only
+    // when they are not kept from the last run (label_cache.h), when they open
+    // it themselves. A window takes long enough to open that the library is
+    // open before it.
     std::jthread opening([&] { store = openPreferenceFile(prefsPath); });
-    std::jthread fonts([&loadThreadsStarted] {
+    std::atomic<bool> firstFrameShown = !options.headless;
+    std::jthread fonts([&loadThreadsStarted, &firstFrameShown] {
         findGameFonts();
         loadThreadsStarted.wait(false);
+        firstFrameShown.wait(false);
         openTextLibraries();
     });
+    const auto tellFirstFrameShown = [&firstFrameShown] {
+        firstFrameShown = true;
+        firstFrameShown.notify_all();
+    };
+    // However the run ends, the fonts' thread is not left waiting for a frame.
+    struct OnLeaving {
+        std::function<void()> run;
+        ~OnLeaving() { run(); }
+    } const leaving{tellFirstFrameShown};
 
     HostOptions hostOptions;
     hostOptions.headless = options.headless;
@@ -160,6 +178,7 @@ int runGame(const char* argv0, const GameOptions& options) {
             options.prefs.empty()
                 ? defaultWindowStatePath()
                 : prefsPath.substr(0, prefsPath.find_last_of('/') + 1) + "window.txt";
+    hostOptions.labelCacheFile = defaultLabelCachePath();
     host = Host::create(hostOptions, error);
     if (!host) {
         std::fprintf(stderr, "dressup: %s\n", error.c_str());
@@ -179,16 +198,22 @@ int runGame(const char* argv0, const GameOptions& options) {
     // Headless runs and --mute keep the sound state without a device.
     audio = openAudioDevice(sound);
 
-    opening.join();
-    std::string title = titleFor(store->getString("Trans", "kr"), hostOptions.title);
-    if (title != hostOptions.title) host->setTitle(title);
     {
         std::unique_lock lock(firstLock);
         firstTold.wait(lock, [&] { return firstFrame || loaded.load(); });
     }
     if (firstFrame) host->renderer().prepare(*firstFrame);
-    // The loading thread is done with the world then; its end is not waited for.
-    if (!spinFor(std::chrono::milliseconds(2), [&] { return loaded.load(); })) {
+    opening.join();
+    std::string title = titleFor(store->getString("Trans", "kr"), hostOptions.title);
+    if (title != hostOptions.title) host->setTitle(title);
+    // The loading thread is done with the world then; its end is not waited
+    // for. Meanwhile the first frame's pictures become textures as they are
+    // decoded.
+    Renderer& renderer = host->renderer();
+    if (!spinFor(std::chrono::milliseconds(2), [&] {
+            renderer.keepDecoded();
+            return loaded.load();
+        })) {
         std::unique_lock lock(firstLock);
         firstTold.wait(lock, [&] { return loaded.load(); });
     }
@@ -225,6 +250,7 @@ int runGame(const char* argv0, const GameOptions& options) {
             if (next != title) host->setTitle(title = next);
         };
     run.onEscape = [&world] { closeTopPanel(world); };
+    run.firstFrameShown = tellFirstFrameShown;
     run.adOutcome = [&ads](const std::string& text) -> std::string {
         AdOutcome outcome;
         if (!parseAdOutcome(text, outcome))

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,7 @@ bool App::frame(float dt, PointerState pointer) {
         if (firstCompleteSeconds_ < 0 && !host_.renderer().decoding())
             firstCompleteSeconds_ = sinceStart();
     }
+    if (firstFrameShown_) std::exchange(firstFrameShown_, nullptr)();
     return !quit_;
 }
 
@@ -158,6 +160,7 @@ int App::run(const RunOptions& options) {
 int App::runLoop(const RunOptions& options) {
     beforeFrame_ = options.beforeFrame;
     onEscape_ = options.onEscape;
+    firstFrameShown_ = options.firstFrameShown;
     if (!options.script.empty()) {
         std::ifstream in(options.script);
         if (!in) {

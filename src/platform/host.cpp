@@ -86,8 +86,17 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
     std::unique_ptr<Host> host(new Host());
     host->options_ = options;
     if (options.headless) {
+        // Zeroing the screen's 3.5 MiB faults their pages in, milliseconds on a
+        // virtual machine: a thread of the host's does it while the scene
+        // loads, and drawing waits for it (screenReady).
+        const std::size_t pixels = std::size_t(kScreenWidth) * kScreenHeight;
+        host->pixels_.reset(new std::uint32_t[pixels]);
+        host->zeroing_ = std::jthread(
+            [p = host->pixels_.get(), pixels] { std::fill_n(p, pixels, std::uint32_t(0)); });
         if (SDL_Init(0) != 0) return error = SDL_GetError(), nullptr;
-        host->surface_ = makeScreenSurface();
+        host->surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
+            host->pixels_.get(), kScreenWidth, kScreenHeight, 32,
+            kScreenWidth * int(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888);
         if (host->surface_) host->sdl_ = SDL_CreateSoftwareRenderer(host->surface_);
         if (!host->sdl_)
             return error = std::string("offscreen renderer: ") + SDL_GetError(), nullptr;
@@ -125,6 +134,7 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
     }
     const int decoders = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
     host->renderer_ = std::make_unique<Renderer>(host->sdl_, 96u << 20, decoders);
+    if (!options.labelCacheFile.empty()) host->renderer_->setLabelCache(options.labelCacheFile);
     if (host->window_ && SDL_RenderTargetSupported(host->sdl_)) {
         host->frame_ = SDL_CreateTexture(host->sdl_, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
@@ -223,7 +233,12 @@ bool Host::pollEvents(PointerState& pointer) {
     return running;
 }
 
+void Host::screenReady() {
+    if (zeroing_.joinable()) zeroing_.join();
+}
+
 void Host::present() {
+    screenReady();
     if (world_) {
         if (frame_) SDL_SetRenderTarget(sdl_, frame_);
         renderer_->draw(*world_);
@@ -240,6 +255,7 @@ void Host::present() {
 bool Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::string& path,
                          std::string& error) {
     if (!world_) return error = "no world", false;
+    screenReady();
     SDL_Surface* target = surface_;
     Renderer* renderer = renderer_.get();
     if (!surface_) {

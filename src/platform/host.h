@@ -15,9 +15,11 @@
 // - Pointer coordinates are always logical screen pixels.
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,7 @@ struct HostOptions {
     std::string iconPath;        // PNG; optional
     std::string picturesDir;     // override of the captures folder
     std::string windowStateFile; // where the window's size and position are kept
+    std::string labelCacheFile;  // where the first frame's labels are kept (label_cache.h)
 };
 
 // $XDG_STATE_HOME/dressup/window.txt (~/.local/state when unset or relative).
@@ -82,12 +85,16 @@ class Host : public Display {
                        std::string& error);
     void saveWindowState();
     void toggleFullScreen();
+    // Waits for the headless target's pixels before anything draws there.
+    void screenReady();
 
     HostOptions options_;
     World* world_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
-    SDL_Surface* surface_ = nullptr; // headless target
+    std::unique_ptr<std::uint32_t[]> pixels_; // the headless target's
+    std::jthread zeroing_;                    // zeroes pixels_ once, ahead of drawing
+    SDL_Surface* surface_ = nullptr;          // headless target, drawn in pixels_
     // In a window the screen is drawn into this picture, which keeps its pixels
     // between frames, and the picture is shown in the window: a frame draws only
     // what changed.

@@ -207,6 +207,7 @@ void Renderer::prepare(const FirstFrame& first) {
     // Under keys no widget has, until a widget takes the picture.
     std::uint64_t key = std::uint64_t(0xffffffff) << 32;
     Text text;
+    keepingLabels_ = true;
     for (const FirstText& t : first.texts) {
         text.text = t.text;
         text.fontSize = t.size;
@@ -215,6 +216,7 @@ void Renderer::prepare(const FirstFrame& first) {
         text.align = t.align;
         textFor(text, Rect{0, 0, float(t.width), 0}, key++);
     }
+    keepingLabels_ = false;
 }
 
 void Renderer::waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h) {
@@ -380,7 +382,7 @@ Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std:
         std::string look = text.text;
         look += '\n' + std::to_string(text.fontSize) + ' ' + std::to_string(color) + ' ' +
                 std::to_string(int(rect.w)) + ' ' + text.align + (text.bold ? " b" : "");
-        auto [owner, added] = textsByLook_.try_emplace(std::move(look), key);
+        auto [owner, added] = textsByLook_.try_emplace(look, key);
         if (!added && owner->second != key) {
             const auto other = texts_.find(owner->second);
             if (other != texts_.end() && other->second.frame != frame_ && same(other->second)) {
@@ -394,15 +396,21 @@ Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std:
             owner->second = key;
         }
         ++lastRenderedTexts_;
-        TTF_Font* f = font(text.fontSize, text.bold);
-        if (!f) return c;
-        const TextLibrary& ttf = *textLibrary(); // there is a font
-        ttf.setWrappedAlign(f, text.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
-                               : text.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
-                                                       : TTF_WRAPPED_ALIGN_CENTER);
-        const SDL_Color fg{Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8), 255};
-        SDL_Surface* s = ttf.renderWrapped(f, text.text.c_str(), fg, Uint32(rect.w));
-        if (!s) return c;
+        const std::string& fontFile = text.bold ? boldFontPath_ : fontPath_;
+        LabelCache* const labels = keepingLabels_ ? labels_.get() : nullptr;
+        SDL_Surface* s = labels ? labels->find(look, fontFile) : nullptr;
+        if (!s) {
+            TTF_Font* f = font(text.fontSize, text.bold);
+            if (!f) return c;
+            const TextLibrary& ttf = *textLibrary(); // there is a font
+            ttf.setWrappedAlign(f, text.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
+                                   : text.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_CENTER);
+            const SDL_Color fg{Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8), 255};
+            s = ttf.renderWrapped(f, text.text.c_str(), fg, Uint32(rect.w));
+            if (!s) return c;
+            if (labels) labels->keep(look, fontFile, s);
+        }
         c.texture = makeTexture(s);
         c.w = s->w;
         c.h = s->h;
@@ -559,6 +567,7 @@ void Renderer::prepareHiddenTexts(const World& world, double seconds) {
 void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, bool complete) {
     ++frame_;
     lastRenderedTexts_ = 0;
+    keepingLabels_ = frame_ == 1;
     if (complete)
         finishPending();
     else
@@ -643,6 +652,10 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
         }
     }
     drawListed(complete || !leaveOut.empty(), covered);
+    if (keepingLabels_) {
+        keepingLabels_ = false;
+        if (labels_) labels_->save();
+    }
     for (SDL_Texture* t : retired_)
         SDL_DestroyTexture(t);
     retired_.clear();

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/label_cache.h"
 #include "platform/mapped_file.h"
 #include "platform/math.h"
 #include "platform/resources.h"
@@ -74,12 +75,20 @@ class Renderer {
               bool complete = false);
     // Waits for every picture being decoded and keeps it.
     void finishPending();
+    // Keeps the pictures decoded so far, without waiting: a start waiting for
+    // its scene makes their textures before its first frame needs them.
+    void keepDecoded() { collectDecoded(); }
     // Queues a picture for the decoding threads (no-op when cached or queued).
     void prefetch(const SpriteAsset& asset, int w, int h);
     // Starts decoding the pictures and renders the labels a first frame is to
     // draw (first_frame.h), ahead of it: the frame finds them ready, and a label
     // takes the picture of the same text.
     void prepare(const FirstFrame& first);
+    // Where the labels prepare() and the first frame render are kept, to be
+    // taken from there the next time (label_cache.h); none unless set.
+    void setLabelCache(std::string file) {
+        labels_ = std::make_unique<LabelCache>(std::move(file));
+    }
     std::size_t cachedBytes() const { return cacheBytes_; }
     std::size_t cachedPictures() const { return pictures_.size(); }
     // Whether a picture asked for is still being decoded (the last frame drawn
@@ -195,6 +204,8 @@ class Renderer {
     // then reads glyphs from memory instead of seeking in the file for each one.
     std::unordered_map<std::string, MappedFile> mappedFonts_;
     const MappedFile& mappedFont(const std::string& path);
+    std::unique_ptr<LabelCache> labels_;
+    bool keepingLabels_ = false; // rendering the first frame's labels, ahead or in it
     std::unordered_map<std::uint64_t, CachedText> texts_;
     std::unordered_map<std::string, std::uint64_t> textsByLook_; // a text's look -> its widget
     int lastRenderedTexts_ = 0;
