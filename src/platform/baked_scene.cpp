@@ -31,7 +31,7 @@ namespace dressup {
 namespace {
 
 constexpr std::string_view kMagic = "DRESSUPSCENE";
-constexpr std::uint32_t kFormat = 4;
+constexpr std::uint32_t kFormat = 5;
 // The components' values are written in parts, read side by side.
 constexpr std::uint32_t kValueParts = 16;
 constexpr std::uint32_t kMostValueParts = 64;
@@ -96,6 +96,8 @@ template <class Semaphore> void acquireSoon(Semaphore& semaphore) {
 
 class Reader {
   public:
+    using ListHashes = std::vector<std::pair<std::string, std::uint64_t>>; // files, hashes
+
     // The file's bytes, at least a checksum's.
     Reader(World& world, std::string_view bytes, const std::string& scenesDir, SceneRecord* record,
            const std::function<void(FirstFrame)>& firstFrame,
@@ -107,10 +109,10 @@ class Reader {
 
     std::string read() {
         // Beside the loading thread, which reads the header and makes the
-        // objects, three helpers: two read the picture folders between them,
-        // then one checks the checksum and, once the header names them, the
-        // scene files, and the other finds the sprites, checking them against
-        // the folders; the third faults in the memory the objects are made
+        // objects, three helpers: two read the picture folders' digests
+        // between them, then one checks the checksum and, once the header
+        // names them, the scene files, and the other finds the sprites,
+        // checking them against the folders; the third faults in the memory the objects are made
         // in. Then all read the parts of the components' values side by side
         // with the loading thread, once the objects and sprites are there.
         // The bytes are never trusted (baked_values.h), so reading a damaged
@@ -127,7 +129,7 @@ class Reader {
             if (helpersRead) readParts();
         };
         std::jthread checks([&] {
-            world_.resources().readPictureFolders();
+            world_.resources().pictureFolderDigests();
             foldersRead.release();
             intact = bakeHash(body_) == checksum_;
             headerRead.acquire();
@@ -135,9 +137,10 @@ class Reader {
             readValues();
         });
         std::jthread sprites([&] {
-            world_.resources().readPictureFolders(); // beside the first helper
+            const auto lists = pictureLists(world_.resources());
+            world_.resources().pictureFolderDigests(); // beside the first helper
             headerRead.acquire();
-            if (headerOk) findSprites(foldersRead);
+            if (headerOk) findSprites(foldersRead, lists);
             spritesFound.release();
             readValues();
         });
@@ -218,6 +221,15 @@ class Reader {
         lists_.resize(lists);
         for (auto& [name, hash] : lists_)
             if (!in_.text(name) || !in_.u64(hash)) return false;
+        std::uint32_t folders;
+        if (!in_.count(folders, 16)) return false;
+        for (std::uint32_t i = 0; i < folders; ++i) {
+            std::string name;
+            Resources::FolderDigest digest;
+            if (!in_.text(name) || !in_.u32(digest.pictures) || !in_.u64(digest.digest))
+                return false;
+            folders_.insert_or_assign(std::move(name), digest);
+        }
         std::uint32_t sprites;
         if (!in_.count(sprites, 29)) return false;
         found_.resize(sprites);
@@ -298,39 +310,46 @@ class Reader {
         return true;
     }
 
-    // Whether the picture lists are the files the sprites were found from.
-    bool listsAsBaked(const Resources& resources) const {
-        const std::vector<std::string> files = resources.listFiles();
-        if (files.size() != lists_.size()) return false;
+    // The picture lists there are now, with their hashes; when one does not
+    // read, a list that no bake holds (no file is named "").
+    static ListHashes pictureLists(const Resources& resources) {
+        ListHashes lists;
         std::string content;
-        for (std::size_t i = 0; i < files.size(); ++i)
-            if (files[i] != lists_[i].first ||
-                !readFile(resources.root() + "/res/" + files[i], content) ||
-                bakeHash(content) != lists_[i].second)
-                return false;
-        return true;
+        for (std::string& file : resources.listFiles()) {
+            if (!readFile(resources.root() + "/res/" + file, content)) return {{"", 0}};
+            lists.emplace_back(std::move(file), bakeHash(content));
+        }
+        return lists;
     }
 
-    // The resources are read from elsewhere until the folders are.
-    void findSprites(std::binary_semaphore& foldersRead) {
+    // The resources are read from elsewhere until the folders are. lists: the
+    // picture lists as they are now (pictureLists).
+    void findSprites(std::binary_semaphore& foldersRead, const ListHashes& lists) {
         Resources& resources = world_.resources();
-        const bool asBaked = listsAsBaked(resources);
+        // Whether the picture lists are the files the sprites were found from.
+        const bool asBaked = lists == lists_;
         foldersRead.acquire();
-        const auto find = [&](const SpriteAsset& found) {
-            return asBaked ? resources.listedSprite(found) : resources.sprite(found.name);
+        // Folders that hold the pictures they held at the bake hold every
+        // sprite's file; otherwise each is looked for in its folder.
+        const bool seen = resources.pictureFolderDigests() == folders_;
+        // Taken from found_ when interned as it is; left there otherwise.
+        const auto find = [&](SpriteAsset&& found) {
+            return asBaked ? resources.listedSprite(std::move(found), seen)
+                           : resources.sprite(found.name);
         };
         resources.reserveSprites(found_.size());
         // The first frame's pictures first, for the renderer to start on.
         if (firstFrame_) {
             for (const auto& [sprite, width, height] : firstPictures_)
-                first_.pictures.push_back({find(found_[sprite - 1]), int(width), int(height)});
+                first_.pictures.push_back(
+                    {find(SpriteAsset(found_[sprite - 1])), int(width), int(height)});
             if (std::none_of(first_.pictures.begin(), first_.pictures.end(),
                              [](const FirstPicture& p) { return p.sprite.empty(); }))
                 firstFrame_(std::move(first_));
         }
         in_.sprites.reserve(found_.size());
-        for (const SpriteAsset& found : found_) {
-            const Sprite sprite = find(found);
+        for (SpriteAsset& found : found_) {
+            const Sprite sprite = find(std::move(found));
             if (sprite.empty()) {
                 missingSprite_ = found.name;
                 return;
@@ -434,7 +453,8 @@ class Reader {
     SceneRecord* record_;
     std::vector<std::pair<std::string, std::uint64_t>> sceneFiles_; // names, hashes
     std::vector<const TypeInfo*> types_;
-    std::vector<std::pair<std::string, std::uint64_t>> lists_; // picture lists, hashes
+    ListHashes lists_;                                       // picture lists, hashes
+    std::map<std::string, Resources::FolderDigest> folders_; // the pictures found in
     std::vector<SpriteAsset> found_;
     std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> firstPictures_;
     FirstFrame first_;
@@ -606,8 +626,10 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
     out.u32(std::uint32_t(types.size()));
     for (const TypeInfo* t : types)
         out.text(t->name);
-    // Each sprite as the look-up found it, and the picture lists it came from:
-    // while they are the same files a reader takes the sprites as they are.
+    // Each sprite as the look-up found it, the picture lists it came from and
+    // the digests of the folders its file was found in: while the lists are
+    // the same files a reader takes the sprites as they are, and while the
+    // folders hold the same pictures it need not look for each file.
     const std::string res = world.resources().root() + "/res/";
     const std::vector<std::string> lists = world.resources().listFiles();
     out.u32(std::uint32_t(lists.size()));
@@ -616,6 +638,13 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
         if (!readFile(res + file, content)) return "cannot read " + res + file;
         out.text(file);
         out.u64(bakeHash(content));
+    }
+    const auto& folders = world.resources().pictureFolderDigests();
+    out.u32(std::uint32_t(folders.size()));
+    for (const auto& [name, digest] : folders) {
+        out.text(name);
+        out.u32(digest.pictures);
+        out.u64(digest.digest);
     }
     out.u32(std::uint32_t(values.sprites().size()));
     for (const SpriteAsset* sprite : values.sprites()) {

@@ -101,15 +101,16 @@ bool safeName(std::string_view name) {
 const Resources::Folder& Resources::readFolder(std::string_view folder,
                                               std::vector<std::string>* subfolders) {
     Folder& read = *folders_.try_emplace(std::string(folder)).first;
-    read.second = listFolder(folder, subfolders);
+    forEachPicture(folder, subfolders,
+                   [&](std::string_view picture) { read.second.emplace(picture); });
     return read;
 }
 
-Resources::TextSet Resources::listFolder(std::string_view folder,
-                                         std::vector<std::string>* subfolders) const {
-    TextSet pictures;
+template <class Each>
+void Resources::forEachPicture(std::string_view folder, std::vector<std::string>* subfolders,
+                               Each each) const {
     DIR* dir = ::opendir((root_ + "/res/" + std::string(folder)).c_str());
-    if (!dir) return pictures;
+    if (!dir) return;
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view file = e->d_name;
         if (e->d_type == DT_DIR) {
@@ -117,11 +118,10 @@ Resources::TextSet Resources::listFolder(std::string_view folder,
                 subfolders->push_back(folder.empty() ? std::string(file)
                                                      : std::string(folder) + "/" + e->d_name);
         } else if (file.size() > 4 && file.ends_with(".png")) {
-            pictures.emplace(file.substr(0, file.size() - 4));
+            each(file.substr(0, file.size() - 4));
         }
     }
     ::closedir(dir);
-    return pictures;
 }
 
 bool Resources::folderHolds(std::string_view name) {
@@ -137,7 +137,16 @@ bool Resources::folderHolds(std::string_view name) {
     return pictures.find(name.substr(slash + 1)) != pictures.end();
 }
 
-void Resources::readPictureFolders() {
+const std::map<std::string, Resources::FolderDigest>& Resources::pictureFolderDigests() {
+    // FNV-1a of each name, mixed, then summed: the same in any order.
+    const auto digestOf = [](std::string_view name) {
+        std::uint64_t h = 0xcbf29ce484222325u;
+        for (const char c : name)
+            h = (h ^ std::uint8_t(c)) * 0x100000001b3u;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdu;
+        return h ^ (h >> 33);
+    };
     FolderReading& r = *folderReading_;
     std::unique_lock lock(r.lock);
     while (!r.done) {
@@ -153,23 +162,34 @@ void Resources::readPictureFolders() {
         }
         const std::string folder = std::move(r.pending.back());
         r.pending.pop_back();
-        if (folders_.contains(folder)) continue;
+        if (r.digests.contains(folder)) continue;
         ++r.reading;
         lock.unlock();
         std::vector<std::string> subfolders;
-        TextSet pictures = listFolder(folder, &subfolders);
+        FolderDigest digest;
+        forEachPicture(folder, &subfolders, [&](std::string_view picture) {
+            ++digest.pictures;
+            digest.digest += digestOf(picture);
+        });
         lock.lock();
-        folders_.try_emplace(folder, std::move(pictures));
+        r.digests.try_emplace(folder, digest);
         r.pending.insert(r.pending.end(), std::make_move_iterator(subfolders.begin()),
                          std::make_move_iterator(subfolders.end()));
         --r.reading;
         r.changed.notify_all();
     }
+    return r.digests;
+}
+
+Sprite Resources::intern(std::unique_ptr<SpriteAsset> asset) {
+    const SpriteAsset* raw = asset.get();
+    sprites_.emplace(std::string_view(raw->name), std::move(asset));
+    return Sprite(raw);
 }
 
 Sprite Resources::sprite(std::string_view name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return Sprite(it->second.get());
     const std::string key(name);
-    if (auto it = sprites_.find(key); it != sprites_.end()) return Sprite(it->second.get());
     if (missingLogged_.count(key)) return Sprite();
     if (!listsRead_) readLists();
     int w = 0, h = 0;
@@ -205,23 +225,20 @@ Sprite Resources::sprite(std::string_view name) {
         asset->partWidth = place->second.width;
         asset->partHeight = place->second.height;
     }
-    const SpriteAsset* raw = asset.get();
-    sprites_.emplace(key, std::move(asset));
-    return Sprite(raw);
+    return intern(std::move(asset));
 }
 
-Sprite Resources::listedSprite(const SpriteAsset& found) {
-    const auto [it, added] = sprites_.try_emplace(found.name);
-    if (!added) return Sprite(it->second.get());
-    if (!found.listed || !safeName(found.name) || !folderHolds(found.name)) {
-        sprites_.erase(it);
+Sprite Resources::listedSprite(SpriteAsset&& found, bool seen) {
+    if (const auto it = sprites_.find(found.name); it != sprites_.end())
+        return Sprite(it->second.get());
+    if (!found.listed || !safeName(found.name) || !(seen || folderHolds(found.name)))
         return sprite(found.name);
-    }
-    it->second = std::make_unique<SpriteAsset>(found);
-    std::string& path = it->second->path;
-    path.reserve(root_.size() + found.name.size() + 9);
-    path.append(root_).append("/res/").append(found.name).append(".png");
-    return Sprite(it->second.get());
+    auto asset = std::make_unique<SpriteAsset>(std::move(found));
+    std::string& path = asset->path;
+    path.clear();
+    path.reserve(root_.size() + asset->name.size() + 9);
+    path.append(root_).append("/res/").append(asset->name).append(".png");
+    return intern(std::move(asset));
 }
 
 std::vector<std::string> Resources::listFiles() const {

@@ -23,6 +23,8 @@
 // - A line that does not read is skipped with a log line naming the file and
 //   the line.
 #include <condition_variable>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -75,16 +77,25 @@ class Resources {
     Sprite sprite(std::string_view name);
     // A sprite as a look-up found it from the lists before (a baked scene
     // keeps them), for use while the lists are the same files: interned as a
-    // look-up would be, once its folder is seen to hold the file; otherwise it
-    // is looked up by its name.
-    Sprite listedSprite(const SpriteAsset& found);
+    // look-up would be, once its folder is seen to hold the file, and then
+    // taken from found; otherwise it is looked up by its name, found left as
+    // it was. seen: the file is known to be there (its folder's digest is the
+    // one it was found in), so the folder is not read for it.
+    Sprite listedSprite(SpriteAsset&& found, bool seen = false);
     // Room for this many more sprites, for a scene that tells how many it names.
     void reserveSprites(std::size_t count) { sprites_.reserve(sprites_.size() + count); }
-    // Reads every folder of res/ as a look-up would one by one (when it checks
-    // that a listed picture is there), for a load that will look up many.
-    // Threads that call it at once share the folders between them; each
-    // returns once all are read.
-    void readPictureFolders();
+    // The pictures a folder of res/ holds: how many, and a digest of their
+    // names that does not depend on the order the system lists them in.
+    struct FolderDigest {
+        std::uint32_t pictures = 0;
+        std::uint64_t digest = 0;
+        bool operator==(const FolderDigest&) const = default;
+    };
+    // Every folder of res/ (by its name in res/, "" for res/ itself) with the
+    // digest of its pictures, read once: a load compares them with those its
+    // sprites were found in. Threads that call it at once share the folders
+    // between them; each returns once all are read.
+    const std::map<std::string, FolderDigest>& pictureFolderDigests();
     // The files sizes and places are read from that are there, relative to
     // res/, in name order.
     std::vector<std::string> listFiles() const;
@@ -116,21 +127,30 @@ class Resources {
     // The pictures each folder holds, by name without ".png", each folder read once.
     std::unordered_map<std::string, TextSet, TextHash, std::equal_to<>> folders_;
     using Folder = std::pair<const std::string, TextSet>;
-    // The folders readPictureFolders() has still to read, and the threads at it.
+    // The folders pictureFolderDigests() has still to read, the threads at
+    // it, and what they found.
     struct FolderReading {
         std::mutex lock;
         std::condition_variable changed;
         std::vector<std::string> pending{""};
         int reading = 0;
         bool done = false;
+        std::map<std::string, FolderDigest> digests;
     };
     std::unique_ptr<FolderReading> folderReading_ = std::make_unique<FolderReading>();
     const Folder* lastFolder_ = nullptr; // the last folderHolds looked in
     // Reads the folder's pictures into folders_, adding its subfolders when asked.
     const Folder& readFolder(std::string_view folder, std::vector<std::string>* subfolders);
-    // The pictures a folder of res/ holds, adding its subfolders when asked.
-    TextSet listFolder(std::string_view folder, std::vector<std::string>* subfolders) const;
-    std::unordered_map<std::string, std::unique_ptr<SpriteAsset>> sprites_;
+    // Calls each(name without ".png") for every picture of a folder of res/,
+    // adding its subfolders when asked.
+    template <class Each>
+    void forEachPicture(std::string_view folder, std::vector<std::string>* subfolders,
+                        Each each) const;
+    // Each keyed by a view of its own name.
+    std::unordered_map<std::string_view, std::unique_ptr<SpriteAsset>, TextHash, std::equal_to<>>
+        sprites_;
+    // Interns an asset not yet interned.
+    Sprite intern(std::unique_ptr<SpriteAsset> asset);
     std::unordered_map<std::string, bool> missingLogged_;
 };
 
