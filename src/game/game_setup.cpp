@@ -124,35 +124,24 @@ int runGame(const char* argv0, const GameOptions& options) {
         firstFrame = std::move(first);
         firstTold.notify_one();
     };
-    // Opening a library holds up the start of every other thread until it is
-    // open: the fonts' library (below) waits for the load's threads to start.
-    std::atomic<bool> loadThreadsStarted = false;
-    const auto tellLoadThreadsStarted = [&loadThreadsStarted] {
-        loadThreadsStarted = true;
-        loadThreadsStarted.notify_all();
-    };
-    sceneOptions.threadsStarted = tellLoadThreadsStarted;
     std::jthread loading([&] {
         sceneError = loadSceneFile(world, sceneOptions, options.scene);
-        tellLoadThreadsStarted(); // also when the load ended before it said so
         std::lock_guard lock(firstLock);
         loaded = true;
         firstTold.notify_one();
     });
     // The progress file, and the fonts the texts need with the library that
     // draws them, open beside the window too; the window takes the title of the
-    // stored language once the file is open. The library opens once the load's
-    // threads have started. Headless, it opens once the first frame is shown:
-    // opening a library slows every thread running beside it (its calls that
-    // protect pages interrupt them all), and that frame's labels need it only
-    // when they are not kept from the last run (label_cache.h), when they open
-    // it themselves. A window takes long enough to open that the library is
-    // open before it.
+    // stored language once the file is open. The library opens once the first
+    // frame is shown: opening a library slows every thread running beside it
+    // (its calls that protect pages interrupt them all) and holds up any other
+    // library's opening (the window's graphics driver), and that frame's labels
+    // need it only when they are not kept from the last run (label_cache.h),
+    // when they open it themselves.
     std::jthread opening([&] { store = openPreferenceFile(prefsPath); });
-    std::atomic<bool> firstFrameShown = !options.headless;
-    std::jthread fonts([&loadThreadsStarted, &firstFrameShown] {
+    std::atomic<bool> firstFrameShown = false;
+    std::jthread fonts([&firstFrameShown] {
         findGameFonts();
-        loadThreadsStarted.wait(false);
         firstFrameShown.wait(false);
         openTextLibraries();
     });
@@ -218,7 +207,6 @@ int runGame(const char* argv0, const GameOptions& options) {
         firstTold.wait(lock, [&] { return loaded.load(); });
     }
     sceneOptions.firstFrame = nullptr; // the scenes loaded later wake at once
-    sceneOptions.threadsStarted = nullptr;
     services.prefs = store.get();
     services.audio = audio.get();
     services.display = host.get();

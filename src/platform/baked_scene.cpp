@@ -100,25 +100,23 @@ class Reader {
 
     // The file's bytes, at least a checksum's.
     Reader(World& world, std::string_view bytes, const std::string& scenesDir, SceneRecord* record,
-           const std::function<void(FirstFrame)>& firstFrame,
-           const std::function<void()>& threadsStarted)
+           const std::function<void(FirstFrame)>& firstFrame)
         : world_(world), body_(bytes.substr(0, bytes.size() - kChecksumBytes)),
-          checksum_(storedChecksum(bytes)), in_(body_, world),
-          scenesDir_(scenesDir), record_(record), firstFrame_(firstFrame),
-          threadsStarted_(threadsStarted) {}
+          checksum_(storedChecksum(bytes)), in_(body_, world), scenesDir_(scenesDir),
+          record_(record), firstFrame_(firstFrame) {}
 
     std::string read() {
         // Beside the loading thread, which reads the header and makes the
         // objects, three helpers: two read the picture folders' digests
         // between them, then one checks the checksum and, once the header
         // names them, the scene files, and the other finds the sprites,
-        // checking them against the folders; the third faults in the memory the objects are made
-        // in. Then all read the parts of the components' values side by side
-        // with the loading thread, once the objects and sprites are there.
+        // checking them against the folders; the third faults in the memory
+        // the objects are made in. Then all read the parts of the components'
+        // values side by side with the loading thread, once the objects and
+        // sprites are there.
         // The bytes are never trusted (baked_values.h), so reading a damaged
         // file before its checksum is known does no harm. Nothing else uses
-        // the resources meanwhile. A thread does not start while another opens
-        // a library, so all start first, and the read tells when they have.
+        // the resources meanwhile.
         std::counting_semaphore<2> headerRead(0);
         std::binary_semaphore foldersRead(0), spritesFound(0);
         std::counting_semaphore<kHelpers> objectsMade(0);
@@ -151,8 +149,6 @@ class Reader {
             populateHeap(room);
             readValues();
         });
-        if (threadsStarted_) threadsStarted_();
-
         headerOk = header();
         headerRead.release(2);
         // About what the objects and components of the screen's scene take on
@@ -459,7 +455,6 @@ class Reader {
     std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> firstPictures_;
     FirstFrame first_;
     const std::function<void(FirstFrame)>& firstFrame_;
-    const std::function<void()>& threadsStarted_;
     std::string missingSprite_;
     std::vector<std::pair<Component*, const TypeInfo*>> made_;
     struct Part {
@@ -726,14 +721,13 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
 }
 
 std::string readBakedScene(World& world, const std::string& scenesDir, const std::string& path,
-                           SceneRecord* record, const std::function<void(FirstFrame)>& firstFrame,
-                           const std::function<void()>& threadsStarted) {
+                           SceneRecord* record, const std::function<void(FirstFrame)>& firstFrame) {
     const MappedFile file(path, true);
     const std::string_view bytes = file.bytes();
     if (file.empty()) return "cannot read " + path;
     if (bytes.size() < kMagic.size() + kChecksumBytes) return "too short to be a baked scene";
     const std::string error =
-        Reader(world, bytes, scenesDir, record, firstFrame, threadsStarted).read();
+        Reader(world, bytes, scenesDir, record, firstFrame).read();
     if (!error.empty()) {
         world.clear();
         if (record) *record = SceneRecord{};

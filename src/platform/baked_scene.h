@@ -44,12 +44,10 @@ std::string writeBakedScene(const World& world, const SceneRecord& record,
 // Reads a baked scene into the empty world when every file it was made from
 // (under scenesDir) is unchanged; returns "" or why it was not used. The
 // record, when given, gets what the bake recorded; firstFrame, when given, is
-// called on a thread of the read with what the first frame draws;
-// threadsStarted, when given, once every thread of the read has started.
+// called on a thread of the read with what the first frame draws.
 std::string readBakedScene(World& world, const std::string& scenesDir, const std::string& path,
                            SceneRecord* record = nullptr,
-                           const std::function<void(FirstFrame)>& firstFrame = {},
-                           const std::function<void()>& threadsStarted = {});
+                           const std::function<void(FirstFrame)>& firstFrame = {});
 
 // FNV-1a, 64 bits: the content hash of scene files and the checksum.
 std::uint64_t bakeHash(std::string_view bytes, std::uint64_t seed = 14695981039346656037ull);

@@ -120,12 +120,6 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (!host->window_) return error = std::string("window: ") + SDL_GetError(), nullptr;
         SDL_SetWindowMinimumSize(host->window_, kScreenWidth / 4, kScreenHeight / 4);
-        std::string why;
-        if (!options.iconPath.empty())
-            if (SDL_Surface* icon = readPng(options.iconPath, why)) {
-                SDL_SetWindowIcon(host->window_, icon);
-                SDL_FreeSurface(icon);
-            }
         host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!host->sdl_) host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
         if (!host->sdl_) return error = std::string("renderer: ") + SDL_GetError(), nullptr;
@@ -239,6 +233,16 @@ void Host::screenReady() {
 
 void Host::present() {
     screenReady();
+    // The window's icon is read and set before the second frame: the first
+    // does not wait for it.
+    if (window_ && shownFrames_ == 1) {
+        std::string why;
+        if (!options_.iconPath.empty())
+            if (SDL_Surface* icon = readPng(options_.iconPath, why)) {
+                SDL_SetWindowIcon(window_, icon);
+                SDL_FreeSurface(icon);
+            }
+    }
     if (world_) {
         if (frame_) SDL_SetRenderTarget(sdl_, frame_);
         renderer_->draw(*world_);
@@ -250,6 +254,7 @@ void Host::present() {
         }
     }
     SDL_RenderPresent(sdl_);
+    ++shownFrames_;
 }
 
 bool Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::string& path,

@@ -108,6 +108,7 @@ class Host : public Display {
     PointerState pointer_; // the real pointer, kept from frame to frame
     bool escape_ = false;
     bool fullScreen_ = false;
+    long long shownFrames_ = 0;
 };
 
 } // namespace dressup

@@ -666,8 +666,7 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
     std::error_code ec;
     if (options.useBaked && std::filesystem::is_regular_file(baked, ec)) {
         std::string why =
-            readBakedScene(world, options.scenesDir, baked, options.record, options.firstFrame,
-                           options.threadsStarted);
+            readBakedScene(world, options.scenesDir, baked, options.record, options.firstFrame);
         if (why.empty()) {
             const std::string error = runChecks(world, options, name + kBakedSceneSuffix);
             if (!error.empty()) world.clear();
@@ -676,7 +675,6 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
         logLine("scene", name + kBakedSceneSuffix + " not used (" + why + "): reading " + name +
                              ".json");
     }
-    if (options.threadsStarted) options.threadsStarted(); // the files are read on this one
     const std::string file = name + ".json";
     std::ifstream in(options.scenesDir + "/" + file);
     if (!in) return "no scene \"" + name + "\" (" + options.scenesDir + "/" + file + ")";

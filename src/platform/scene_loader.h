@@ -58,9 +58,6 @@ struct SceneLoadOptions {
     // Called on a thread of the load, when a baked scene is read, with what its
     // first frame draws (first_frame.h), while the rest of it is read.
     std::function<void(FirstFrame)> firstFrame = nullptr;
-    // Called once the threads a scene is read with have started (a baked one
-    // has helpers): until then, opening a library would hold up their start.
-    std::function<void()> threadsStarted = nullptr;
 };
 
 // Loads data/scenes/<name>.json into the (empty) world; returns "" or an error.
