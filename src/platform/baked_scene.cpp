@@ -96,8 +96,6 @@ template <class Semaphore> void acquireSoon(Semaphore& semaphore) {
 
 class Reader {
   public:
-    using ListHashes = std::vector<std::pair<std::string, std::uint64_t>>; // files, hashes
-
     // The file's bytes, at least a checksum's.
     Reader(World& world, std::string_view bytes, const std::string& scenesDir, SceneRecord* record,
            const std::function<void(FirstFrame)>& firstFrame)
@@ -113,10 +111,9 @@ class Reader {
         // checking them against the folders; the third faults in the memory
         // the objects are made in. Then all read the parts of the components'
         // values side by side with the loading thread, once the objects and
-        // sprites are there.
-        // The bytes are never trusted (baked_values.h), so reading a damaged
-        // file before its checksum is known does no harm. Nothing else uses
-        // the resources meanwhile.
+        // sprites are there. The bytes are never trusted (baked_values.h), so
+        // reading a damaged file before its checksum is known does no harm.
+        // Nothing else uses the resources meanwhile.
         std::counting_semaphore<2> headerRead(0);
         std::binary_semaphore foldersRead(0), spritesFound(0);
         std::counting_semaphore<kHelpers> objectsMade(0);
@@ -177,6 +174,8 @@ class Reader {
     }
 
   private:
+    using ListHashes = std::vector<std::pair<std::string, std::uint64_t>>; // files, hashes
+
     bool header() {
         std::string magic(kMagic.size(), '\0');
         for (char& c : magic) {
