@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -139,21 +138,23 @@ int runGame(const char* argv0, const GameOptions& options) {
     // need it only when they are not kept from the last run (label_cache.h),
     // when they open it themselves.
     std::jthread opening([&] { store = openPreferenceFile(prefsPath); });
-    std::atomic<bool> firstFrameShown = false;
-    std::jthread fonts([&firstFrameShown] {
+    enum class Fonts { wait, open, leave };
+    std::atomic<Fonts> fontsNext = Fonts::wait;
+    std::jthread fonts([&fontsNext] {
         findGameFonts();
-        firstFrameShown.wait(false);
-        openTextLibraries();
+        fontsNext.wait(Fonts::wait);
+        if (fontsNext == Fonts::open) openTextLibraries();
     });
-    const auto tellFirstFrameShown = [&firstFrameShown] {
-        firstFrameShown = true;
-        firstFrameShown.notify_all();
+    const auto tellFonts = [&fontsNext](Fonts next) {
+        Fonts waiting = Fonts::wait;
+        if (fontsNext.compare_exchange_strong(waiting, next)) fontsNext.notify_all();
     };
-    // However the run ends, the fonts' thread is not left waiting for a frame.
+    // A run that ends before its first frame leaves the fonts' thread without
+    // opening the library.
     struct OnLeaving {
-        std::function<void()> run;
-        ~OnLeaving() { run(); }
-    } const leaving{tellFirstFrameShown};
+        const decltype(tellFonts)& tell;
+        ~OnLeaving() { tell(Fonts::leave); }
+    } const leaving{tellFonts};
 
     HostOptions hostOptions;
     hostOptions.headless = options.headless;
@@ -238,7 +239,7 @@ int runGame(const char* argv0, const GameOptions& options) {
             if (next != title) host->setTitle(title = next);
         };
     run.onEscape = [&world] { closeTopPanel(world); };
-    run.firstFrameShown = tellFirstFrameShown;
+    run.firstFrameShown = [&tellFonts] { tellFonts(Fonts::open); };
     run.adOutcome = [&ads](const std::string& text) -> std::string {
         AdOutcome outcome;
         if (!parseAdOutcome(text, outcome))

@@ -7,10 +7,11 @@
 // Rules:
 // - The labels the renderer prepares for the first frame (Renderer::prepare)
 //   and those the first frame renders itself (a label changed at start, the
-//   other language) are kept in the player's cache folder ($XDG_CACHE_HOME/dressup/labels.bin,
-//   ~/.cache when unset or relative): for each, how it looks (its text, size,
-//   weight, colour, width and alignment), the font file it was rendered from
-//   with that file's size and modification time, and its pixels.
+//   other language) are kept in the player's cache folder
+//   ($XDG_CACHE_HOME/dressup/labels.bin, ~/.cache when unset or relative):
+//   for each, how it looks (its text, size, weight, colour, width and
+//   alignment), the font file it was rendered from with that file's size and
+//   modification time, and its pixels.
 // - A label is taken from the file only when all of that is the same; a
 //   changed or replaced font file renders it anew. After a first frame that
 //   rendered any label, the file is written again with that frame's labels
