@@ -20,12 +20,12 @@
 #include <unistd.h>
 
 #include "game/game_components.h"
-#include "platform/log.h"
-#include "platform/preference_store.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
-#include "platform/scene_loader.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/store/preference_store.h"
+#include "platform/core/registry.h"
+#include "platform/video/resources.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/core/world.h"
 #include "unlock/overlay_check.h"
 
 namespace {

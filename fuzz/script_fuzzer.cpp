@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "game/game_components.h"
 #include "game/game_setup.h"
-#include "platform/app.h"
-#include "platform/host.h"
-#include "platform/log.h"
-#include "platform/thread_heap.h"
+#include "platform/core/app.h"
+#include "platform/video/host.h"
+#include "platform/core/log.h"
+#include "platform/system/thread_heap.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "platform/components.h"
-#include "platform/field_codecs.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/field_codecs.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace dressup {
 

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/registry.h"
+#include "platform/video/resources.h"
 #include "state/catalogue.h"
 
 namespace dressup {

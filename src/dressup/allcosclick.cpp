@@ -1,14 +1,14 @@
 #include "dressup/allcosclick.h"
 
-#include "platform/display.h"
+#include "platform/video/display.h"
 
 #include <array>
 #include <string>
 
-#include "platform/field_codecs.h"
-#include "platform/log.h"
-#include "platform/registry.h"
-#include "platform/world.h"
+#include "platform/core/field_codecs.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
 #include "state/data_controller.h"
 
 namespace dressup {

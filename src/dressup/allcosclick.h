@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/components.h"
-#include "platform/handle.h"
-#include "platform/resources.h"
+#include "platform/core/component.h"
+#include "platform/core/components.h"
+#include "platform/core/handle.h"
+#include "platform/video/resources.h"
 #include "state/catalogue.h"
 
 namespace dressup {

@@ -6,8 +6,8 @@
 // backgrounob; a number with no such sprite leaves the renderer with none.
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace dressup {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/components.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "state/stores.h"
 
 namespace dressup {

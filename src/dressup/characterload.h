@@ -8,9 +8,9 @@
 // - A saved number outside its sprite list leaves that layer as it is (logged).
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/resources.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/video/resources.h"
 
 namespace dressup {
 

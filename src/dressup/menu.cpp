@@ -3,8 +3,8 @@
 #include <string>
 
 #include "dressup/allbuttonimage.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "state/stores.h"
 #include "unlock/lockopen.h"
 

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 #include "state/catalogue.h"
 
 namespace dressup {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/components.h"
-#include "platform/display.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/video/display.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "state/stores.h"
 
 namespace dressup {

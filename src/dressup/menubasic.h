@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/resources.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/video/resources.h"
 
 namespace dressup {
 

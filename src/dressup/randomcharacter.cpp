@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "dressup/allcosclick.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "state/stores.h"
 
 namespace dressup {

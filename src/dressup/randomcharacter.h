@@ -12,8 +12,8 @@
 //   generator of its own with a fixed seed, so that runs repeat.
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/random.h"
+#include "platform/core/component.h"
+#include "platform/core/random.h"
 #include "state/catalogue.h"
 
 namespace dressup {

@@ -6,8 +6,8 @@
 #include "dressup/randomcharacter.h"
 #include "dressup/sticker.h"
 #include "game/game_components.h"
-#include "platform/components.h"
-#include "platform/field_codecs.h"
+#include "platform/core/components.h"
+#include "platform/core/field_codecs.h"
 #include "unlock/lockopen.h"
 
 namespace dressup {

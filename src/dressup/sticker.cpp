@@ -1,7 +1,7 @@
 #include "dressup/sticker.h"
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "state/stores.h"
 
 namespace dressup {

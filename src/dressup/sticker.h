@@ -6,8 +6,8 @@
 // setting as it comes alive and shows that picture. Every call adds a sticker.
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace dressup {
 

@@ -1,6 +1,6 @@
 #include "game/game_components.h"
 
-#include "platform/components.h"
+#include "platform/core/components.h"
 
 namespace dressup {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Every component type the scenes of the game may use, engine and game alike.
 // Each folder registers its own components.
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 namespace dressup {
 

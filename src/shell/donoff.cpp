@@ -1,7 +1,7 @@
 #include "shell/donoff.h"
 
-#include "platform/display.h"
-#include "platform/world.h"
+#include "platform/video/display.h"
+#include "platform/core/world.h"
 
 namespace dressup {
 

@@ -4,7 +4,7 @@
 // Rules: before the first frame the display is kept awake and 720 x 1280 full
 // screen is requested; the display maps that onto the portrait window. With no
 // display (tests, tools) nothing is asked.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace dressup {
 

@@ -1,6 +1,6 @@
 #include "game/game_components.h"
-#include "platform/components.h"
-#include "platform/field_codecs.h"
+#include "platform/core/components.h"
+#include "platform/core/field_codecs.h"
 #include "shell/donoff.h"
 #include "shell/reset.h"
 #include "shell/scenemove.h"

@@ -1,8 +1,8 @@
 #include "shell/reset.h"
 
-#include "platform/log.h"
-#include "platform/preference_store.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/store/preference_store.h"
+#include "platform/core/world.h"
 #include "shell/scenemove.h"
 
 namespace dressup {

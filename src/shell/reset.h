@@ -5,7 +5,7 @@
 // flags, saved outfit), so everything reads its default again, then has the
 // scene's Scenemove change to "fight" behind its "Loading..." message. Without
 // a Scenemove the store is still erased and the scene stays.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace dressup {
 

@@ -1,8 +1,8 @@
 #include "shell/scenemove.h"
 
-#include "platform/components.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace dressup {
 

@@ -15,8 +15,8 @@
 //   so its appearance starts anew.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace dressup {
 

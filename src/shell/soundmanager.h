@@ -13,8 +13,8 @@
 //   Soundeffect is 1.
 // - Before the first frame: the music, then the music icon (which ends with the
 //   music once more), then the button-sound icon.
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace dressup {
 

@@ -5,8 +5,8 @@
 // count, with nothing between them ("Ver.1.0.3"; an empty count leaves "Ver.").
 #include <string>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace dressup {
 

@@ -1,6 +1,6 @@
 #include "state/data_controller.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace dressup {
 

@@ -1,6 +1,6 @@
 #include "state/flag_stores.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace dressup {
 

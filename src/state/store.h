@@ -15,10 +15,10 @@
 //   current world a store still answers, from a memory store, with a log line.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/preference_store.h"
-#include "platform/world.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/store/preference_store.h"
+#include "platform/core/world.h"
 
 namespace dressup {
 

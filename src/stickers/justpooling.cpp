@@ -1,6 +1,6 @@
 #include "stickers/justpooling.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace dressup {
 

@@ -8,7 +8,7 @@
 // - Hide drops the pending Hide and deactivates the object. It also runs
 //   whenever the component is disabled, for whatever reason, so hiding the
 //   object early drops the pending Hide and showing it again starts a new one.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace dressup {
 

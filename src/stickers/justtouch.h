@@ -11,9 +11,9 @@
 //   the world point at z = 0, and the marker is hidden and shown again in the
 //   same frame so that everything it does on showing starts anew. Without one,
 //   only the screen point is kept.
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
 
 namespace dressup {
 

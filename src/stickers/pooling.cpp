@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace dressup {
 

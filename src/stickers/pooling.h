@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace dressup {
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "game/game_components.h"
-#include "platform/field_codecs.h"
+#include "platform/core/field_codecs.h"
 #include "stickers/dragon.h"
 #include "stickers/justpooling.h"
 #include "stickers/justtouch.h"

@@ -1,6 +1,6 @@
 #include "stickers/trashclose.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace dressup {
 

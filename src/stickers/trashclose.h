@@ -3,7 +3,7 @@
 //
 // Rules: a press on the object's collider deletes the object (at the end of
 // the frame, as every deletion); nothing else does anything.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace dressup {
 

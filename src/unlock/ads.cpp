@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/field_codecs.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/field_codecs.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "unlock/adsmanager.h"
 
 namespace dressup {

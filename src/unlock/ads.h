@@ -20,11 +20,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ads.h"
-#include "platform/component.h"
-#include "platform/components.h"
-#include "platform/handle.h"
-#include "platform/registry.h"
+#include "platform/ads/ads.h"
+#include "platform/core/component.h"
+#include "platform/core/components.h"
+#include "platform/core/handle.h"
+#include "platform/core/registry.h"
 
 namespace dressup {
 

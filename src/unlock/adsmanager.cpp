@@ -1,8 +1,8 @@
 #include "unlock/adsmanager.h"
 
-#include "platform/field_codecs.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/field_codecs.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "state/flag_stores.h"
 #include "unlock/lockopen.h"
 

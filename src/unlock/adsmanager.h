@@ -20,10 +20,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/components.h"
-#include "platform/handle.h"
-#include "platform/registry.h"
+#include "platform/core/component.h"
+#include "platform/core/components.h"
+#include "platform/core/handle.h"
+#include "platform/core/registry.h"
 #include "state/catalogue.h"
 
 namespace dressup {

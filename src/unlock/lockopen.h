@@ -14,9 +14,9 @@
 // - The Allcosclick field comes from the scene data or, when the scene leaves it
 //   empty, from a look-up by type before the first frame.
 #include "dressup/allcosclick.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/registry.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/registry.h"
 #include "state/catalogue.h"
 
 namespace dressup {

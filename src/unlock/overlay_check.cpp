@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dressup/allcosclick.h"
-#include "platform/components.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/world.h"
 #include "state/catalogue.h"
 
 namespace dressup {

@@ -1,5 +1,5 @@
 #include "game/game_components.h"
-#include "platform/simulated_ads.h"
+#include "platform/ads/simulated_ads.h"
 #include "unlock/ads.h"
 #include "unlock/adsmanager.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/picture_index.h"
+#include "platform/scene/picture_index.h"
 
 namespace dressup::arttest {
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "game_process.h"
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 
 namespace dressup::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "platform/components.h"
+#include "platform/core/components.h"
 #include "state/data_controller.h"
 
 namespace dressup::testing {

@@ -12,10 +12,10 @@
 #include "../support/log_capture.h"
 #include "../support/temp_folder.h"
 #include "../support/test_world.h"
-#include "platform/app.h"
-#include "platform/baked_scene.h"
-#include "platform/field_codecs.h"
-#include "platform/first_frame.h"
+#include "platform/core/app.h"
+#include "platform/scene/baked_scene.h"
+#include "platform/core/field_codecs.h"
+#include "platform/scene/first_frame.h"
 
 namespace dressup {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "../support/log_capture.h"
 #include "../support/temp_folder.h"
-#include "platform/font_lookup.h"
+#include "platform/video/font_lookup.h"
 
 namespace dressup {
 namespace {

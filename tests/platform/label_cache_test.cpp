@@ -14,7 +14,7 @@
 
 #include "../support/log_capture.h"
 #include "../support/temp_folder.h"
-#include "platform/label_cache.h"
+#include "platform/video/label_cache.h"
 
 namespace dressup {
 namespace {

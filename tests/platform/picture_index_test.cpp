@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "../support/test_world.h"
-#include "platform/picture_index.h"
-#include "platform/renderer.h"
+#include "platform/scene/picture_index.h"
+#include "platform/video/renderer.h"
 
 namespace dressup::testing {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../support/log_capture.h"
-#include "platform/resources.h"
+#include "platform/video/resources.h"
 
 namespace dressup::testing {
 namespace {

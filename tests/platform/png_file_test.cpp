@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "../support/temp_folder.h"
-#include "platform/png_file.h"
+#include "platform/video/png_file.h"
 
 namespace dressup {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "../support/log_capture.h"
 #include "../support/test_world.h"
-#include "platform/field_codecs.h"
+#include "platform/core/field_codecs.h"
 
 namespace dressup {
 namespace {

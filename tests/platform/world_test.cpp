@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../support/test_world.h"
-#include "platform/field_codecs.h"
-#include "platform/log.h"
+#include "platform/core/field_codecs.h"
+#include "platform/core/log.h"
 
 namespace dressup {
 namespace {

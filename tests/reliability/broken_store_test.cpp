@@ -15,7 +15,7 @@
 #include <random>
 
 #include "game_process.h"
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 
 namespace dressup::reliability {
 namespace {

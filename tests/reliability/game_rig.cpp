@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/game_components.h"
-#include "platform/scene_loader.h"
-#include "platform/script.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/script/script.h"
 #include "unlock/overlay_check.h"
 
 namespace dressup::reliability {

@@ -9,15 +9,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app.h"
-#include "platform/audio.h"
-#include "platform/host.h"
-#include "platform/preference_store.h"
-#include "platform/random.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
-#include "platform/simulated_ads.h"
-#include "platform/world.h"
+#include "platform/core/app.h"
+#include "platform/audio/audio.h"
+#include "platform/video/host.h"
+#include "platform/store/preference_store.h"
+#include "platform/core/random.h"
+#include "platform/core/registry.h"
+#include "platform/video/resources.h"
+#include "platform/ads/simulated_ads.h"
+#include "platform/core/world.h"
 
 namespace dressup::reliability {
 

@@ -8,7 +8,7 @@
 
 #include "../support/log_capture.h"
 #include "../support/test_world.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 
 namespace dressup {
 namespace {

@@ -25,7 +25,7 @@
 
 #include "game_process.h"
 #include "game_rig.h"
-#include "platform/components.h"
+#include "platform/core/components.h"
 
 namespace dressup::reliability {
 namespace {

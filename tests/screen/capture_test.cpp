@@ -11,8 +11,8 @@
 
 #include "dressup/menubasic.h"
 #include "fight_fixture.h"
-#include "platform/host.h"
-#include "platform/preference_store_memory.h"
+#include "platform/video/host.h"
+#include "platform/store/preference_store_memory.h"
 
 namespace dressup::testing {
 namespace {

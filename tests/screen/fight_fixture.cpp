@@ -1,8 +1,8 @@
 #include "fight_fixture.h"
 
 #include "dressup/allcosclick.h"
-#include "platform/components.h"
-#include "platform/preference_store_memory.h"
+#include "platform/core/components.h"
+#include "platform/store/preference_store_memory.h"
 
 namespace dressup::testing {
 

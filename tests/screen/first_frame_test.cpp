@@ -10,8 +10,8 @@
 #include "../support/temp_folder.h"
 #include "../support/test_world.h"
 #include "offscreen_screen.h"
-#include "platform/first_frame.h"
-#include "platform/renderer.h"
+#include "platform/scene/first_frame.h"
+#include "platform/video/renderer.h"
 
 namespace dressup::testing {
 namespace {

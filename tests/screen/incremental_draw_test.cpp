@@ -9,9 +9,9 @@
 #include "../support/test_world.h"
 #include "fight_fixture.h"
 #include "offscreen_screen.h"
-#include "platform/components.h"
-#include "platform/renderer.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/video/renderer.h"
+#include "platform/core/world.h"
 
 namespace dressup::testing {
 namespace {

@@ -1,8 +1,8 @@
 // The menu utilities, the outfit loader, backgrounds by number and sticker
 // placing, on the real scene.
 #include "fight_fixture.h"
-#include "platform/components.h"
-#include "platform/preference_store_memory.h"
+#include "platform/core/components.h"
+#include "platform/store/preference_store_memory.h"
 #include "state/stores.h"
 
 namespace dressup::testing {

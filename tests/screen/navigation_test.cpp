@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "fight_fixture.h"
-#include "platform/preference_store_memory.h"
+#include "platform/store/preference_store_memory.h"
 #include "state/stores.h"
 
 namespace dressup::testing {

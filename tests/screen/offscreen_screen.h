@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/renderer.h"
+#include "platform/video/renderer.h"
 
 namespace dressup::testing {
 

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "fight_fixture.h"
-#include "platform/preference_store_memory.h"
-#include "platform/random.h"
+#include "platform/store/preference_store_memory.h"
+#include "platform/core/random.h"
 #include "state/flag_stores.h"
 
 namespace dressup::testing {

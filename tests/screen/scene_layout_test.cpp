@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "fight_fixture.h"
-#include "platform/components.h"
-#include "platform/draw_order.h"
+#include "platform/core/components.h"
+#include "platform/video/draw_order.h"
 #include "unlock/overlay_check.h"
 
 namespace dressup::testing {

@@ -2,7 +2,7 @@
 // and the device requests.
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/video/display.h"
 #include "shell_fixture.h"
 #include "state/stores.h"
 

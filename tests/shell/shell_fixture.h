@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../support/test_world.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace dressup::testing {
 

@@ -1,6 +1,6 @@
 // Files that are no usable store: kept aside under a new name, never deleted,
 // and the game goes on with a fresh store.
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The SQLite file store: what it keeps across runs, kills and other copies of
 // the game, and where it lives.
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>

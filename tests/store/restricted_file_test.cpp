@@ -8,7 +8,7 @@
 //   unshare -m sh -c 'mount --bind D D && mount -o remount,bind,ro D && dressup --prefs
 //   D/prefs.sqlite3'
 // and the log should show "for reading only" with progress still shown.
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>

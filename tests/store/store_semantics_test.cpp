@@ -1,6 +1,6 @@
 // What every PreferenceStore does, checked on the memory store and on a real
 // SQLite file alike.
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "store_test_support.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <cerrno>
 #include <cstdlib>

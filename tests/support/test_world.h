@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "game/game_components.h"
-#include "platform/components.h"
-#include "platform/preference_store.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
-#include "platform/scene_loader.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/store/preference_store.h"
+#include "platform/core/registry.h"
+#include "platform/video/resources.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/core/world.h"
 
 namespace dressup::testing {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/components.h"
+#include "platform/core/components.h"
 #include "unlock/ads.h"
 #include "unlock_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "../support/log_capture.h"
 #include "../support/test_world.h"
-#include "platform/simulated_ads.h"
+#include "platform/ads/simulated_ads.h"
 
 namespace dressup::testing {
 namespace {

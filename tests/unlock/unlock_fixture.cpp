@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "platform/components.h"
+#include "platform/core/components.h"
 #include "unlock/ads.h"
 
 namespace dressup::testing {

@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../support/test_world.h"
-#include "platform/simulated_ads.h"
+#include "platform/ads/simulated_ads.h"
 #include "state/catalogue.h"
 
 namespace dressup::testing {

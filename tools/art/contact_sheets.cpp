@@ -1,6 +1,6 @@
 #include "contact_sheets.h"
 
-#include "platform/picture_index.h"
+#include "platform/scene/picture_index.h"
 #include "recipe.h"
 #include "svg_render.h"
 

@@ -12,7 +12,7 @@
 #include "build_outputs.h"
 #include "contact_sheets.h"
 #include "picture_group.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "size_list.h"
 #include "sound_synth.h"
 #include "sticker_render.h"

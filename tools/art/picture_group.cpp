@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/picture_index.h"
+#include "platform/scene/picture_index.h"
 
 namespace dressup::art {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/video/resources.h"
 
 namespace dressup::art {
 

@@ -1,4 +1,4 @@
-// dressup_bake: bakes a scene at build time (src/platform/baked_scene.h).
+// dressup_bake: bakes a scene at build time (src/platform/scene/baked_scene.h).
 //
 //   dressup_bake ROOT SCENES_DIR NAME OUT
 //
@@ -10,11 +10,11 @@
 #include <string>
 
 #include "game/game_components.h"
-#include "platform/baked_scene.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
-#include "platform/scene_loader.h"
-#include "platform/world.h"
+#include "platform/scene/baked_scene.h"
+#include "platform/core/registry.h"
+#include "platform/video/resources.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/core/world.h"
 #include "unlock/overlay_check.h"
 
 using namespace dressup;

@@ -1,0 +1,245 @@
+#include "platform/core/app.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/audio.h"
+#include "platform/core/components.h"
+#include "platform/core/log.h"
+#include "platform/store/preference_store.h"
+
+namespace dressup {
+
+namespace {
+constexpr float kFixedStep = 1.0f / 60;
+} // namespace
+
+bool App::frame(float dt, PointerState pointer) {
+    // Real input (a window) joins what the script does.
+    if (!host_.headless()) {
+        PointerState real;
+        if (!host_.pollEvents(real)) quit_ = true;
+        // The script's pointer wins while it presses or holds; else the real one.
+        if (!pointer.pressed && !pointer.released && !pointer.down) pointer = real;
+        if (host_.escapePressed() && onEscape_) onEscape_();
+    }
+    if (beforeFrame_) beforeFrame_();
+    const auto start = std::chrono::steady_clock::now();
+    world_.step(dt, pointer);
+    if (AudioDevice* audio = world_.audio()) audio->advance(dt);
+    host_.present();
+    if (measuring_) {
+        frameSeconds_.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const auto sinceStart = [] {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const char* t0 = std::getenv("DRESSUP_T0_NS");
+            if (!t0 || !*t0) return 0.0;
+            return (double(now.tv_sec) * 1e9 + double(now.tv_nsec) - std::strtod(t0, nullptr)) / 1e9;
+        };
+        if (firstFrameSeconds_ < 0) firstFrameSeconds_ = sinceStart();
+        // Pictures decode on threads: the first frame may still leave some out.
+        if (firstCompleteSeconds_ < 0 && !host_.renderer().decoding())
+            firstCompleteSeconds_ = sinceStart();
+    }
+    if (firstFrameShown_) std::exchange(firstFrameShown_, nullptr)();
+    return !quit_;
+}
+
+void App::writeBenchLog(const std::string& path) const {
+    nlohmann::json j{{"firstFrameSeconds", firstFrameSeconds_},
+                     {"firstCompleteFrameSeconds", firstCompleteSeconds_},
+                     {"frameSeconds", frameSeconds_}};
+    std::ofstream(path) << j.dump() << '\n';
+}
+
+std::string App::runScript(const std::vector<ScriptCommand>& commands, const RunOptions& options) {
+    using K = ScriptCommand::Kind;
+    PointerState pointer;
+    const auto step = [&](int n) {
+        for (int i = 0; i < n && !quit_; ++i) {
+            frame(kFixedStep, pointer);
+            pointer.pressed = pointer.released = false;
+        }
+    };
+    for (const ScriptCommand& c : commands) {
+        const std::string at = "line " + std::to_string(c.line) + ": ";
+        std::string error;
+        switch (c.kind) {
+        case K::Frames:
+            step(int(c.frames));
+            break;
+        case K::Wait:
+            step(int(c.seconds * 60 + 0.5));
+            break;
+        case K::Tap:
+        case K::Down:
+            pointer = {{c.x, c.y}, true, true, false};
+            step(1);
+            if (c.kind == K::Tap) {
+                pointer = {{c.x, c.y}, false, false, true};
+                step(1);
+            }
+            break;
+        case K::Move:
+            pointer.position = {c.x, c.y};
+            pointer.down = true;
+            step(1);
+            break;
+        case K::Up:
+            pointer.down = false;
+            pointer.released = true;
+            step(1);
+            break;
+        case K::Click: {
+            const ObjectRef ref = world_.findObject(c.name);
+            const Object* o = world_.get(ref);
+            if (!o) return at + "click: no active object named \"" + c.name + "\"";
+            Vec2 p;
+            if (o->ui) {
+                const Rect r = world_.screenRect(ref);
+                p = {r.x + r.w / 2, r.y + r.h / 2};
+            } else {
+                p = world_.worldToScreen(world_.worldPosition(ref));
+            }
+            pointer = {p, true, true, false};
+            step(1);
+            pointer = {p, false, false, true};
+            step(1);
+            break;
+        }
+        case K::Call: {
+            Component* target = world_.findComponent(c.name);
+            if (!target) return at + "call: no active " + c.name + " component in the scene";
+            const auto* text = std::get_if<std::string>(&c.arg);
+            const auto* num = std::get_if<std::int32_t>(&c.arg);
+            error = world_.call(*target, c.operation, text, num);
+            if (!error.empty()) return at + "call: " + error;
+            break;
+        }
+        case K::Ad:
+            if (!options.adOutcome) return at + "ad: no advertising service to answer";
+            error = options.adOutcome(c.name);
+            if (!error.empty()) return at + "ad: " + error;
+            break;
+        case K::Shot:
+            if (!host_.screenshot(c.name, error)) return at + "shot: " + error;
+            break;
+        case K::State:
+            if (!writeState(world_, c.name, error)) return at + "state: " + error;
+            break;
+        case K::Key:
+            if (c.name == "escape") {
+                if (options.onEscape) options.onEscape();
+            } else {
+                return at + "key: unknown key \"" + c.name + "\" (escape)";
+            }
+            step(1);
+            break;
+        }
+        if (quit_) break;
+    }
+    return "";
+}
+
+int App::run(const RunOptions& options) {
+    measuring_ = !options.benchLog.empty();
+    const int code = runLoop(options);
+    if (measuring_) writeBenchLog(options.benchLog);
+    return code;
+}
+
+int App::runLoop(const RunOptions& options) {
+    beforeFrame_ = options.beforeFrame;
+    onEscape_ = options.onEscape;
+    firstFrameShown_ = options.firstFrameShown;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script);
+        if (!in) {
+            std::fprintf(stderr, "dressup: cannot read script %s\n", options.script.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<ScriptCommand> commands;
+        std::string error;
+        if (!parseScript(text.str(), commands, error)) {
+            std::fprintf(stderr, "dressup: %s: %s\n", options.script.c_str(), error.c_str());
+            return 2;
+        }
+        error = runScript(commands, options);
+        if (!error.empty()) {
+            std::fprintf(stderr, "dressup: %s: %s\n", options.script.c_str(), error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (host_.headless()) {
+        for (std::int64_t i = 0; i < options.headlessFrames; ++i) frame(kFixedStep, {});
+        return 0;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    PointerState none;
+    while (!quit_) {
+        const auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (dt > 0.1f) dt = 0.1f;
+        frame(dt, none);
+    }
+    return 0;
+}
+
+bool writeState(const World& world, const std::string& path, std::string& error) {
+    using nlohmann::json;
+    json objects = json::array();
+    for (ObjectRef r : world.allObjects()) {
+        const Object* o = world.get(r);
+        if (o->isTemplate()) continue;
+        json j;
+        j["name"] = o->name();
+        j["path"] = world.pathOf(r);
+        j["active"] = o->activeSelf();
+        j["activeInHierarchy"] = o->activeInHierarchy();
+        const Vec3 p = world.worldPosition(r);
+        j["position"] = {p.x, p.y, p.z};
+        const auto color = [](const Color& c) { return json::array({c.r, c.g, c.b, c.a}); };
+        if (const auto* sr = o->get<SpriteRenderer>()) {
+            j["sprite"] = sr->sprite.empty() ? json(nullptr) : json(sr->sprite.name());
+            j["color"] = color(sr->color);
+        } else if (const auto* img = o->get<Image>()) {
+            j["sprite"] = img->sprite.empty() ? json(nullptr) : json(img->sprite.name());
+            j["color"] = color(img->color);
+        }
+        if (const auto* t = o->get<Text>()) j["text"] = t->text;
+        if (const auto* a = o->get<AudioSource>()) j["playing"] = a->isPlaying();
+        if (!o->tag.empty()) j["tag"] = o->tag;
+        objects.push_back(std::move(j));
+    }
+    json prefs = json::object();
+    for (const auto& [k, v] : world.prefs().snapshot()) {
+        if (const auto* i = std::get_if<std::int32_t>(&v)) prefs[k] = *i;
+        else prefs[k] = std::get<std::string>(v);
+    }
+    const json state{{"scene", world.sceneName()},
+                     {"timeScale", world.timeScale()},
+                     {"frame", world.time().frame},
+                     {"objects", std::move(objects)},
+                     {"prefs", std::move(prefs)}};
+    std::ofstream out(path);
+    if (!out) return error = "cannot write " + path, false;
+    out << state.dump(1) << '\n';
+    if (!out) return error = "cannot write " + path, false;
+    return true;
+}
+
+} // namespace dressup

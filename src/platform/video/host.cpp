@@ -1,0 +1,339 @@
+#include "platform/video/host.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/video/png_file.h"
+#include "platform/system/user_folders.h"
+
+namespace dressup {
+
+namespace fs = std::filesystem;
+
+namespace {
+SDL_Surface* makeScreenSurface() {
+    return SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
+                                          SDL_PIXELFORMAT_ARGB8888);
+}
+
+struct WindowState {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = 0, h = 0;
+};
+
+WindowState readWindowState(const std::string& file) {
+    WindowState s;
+    std::ifstream in(file);
+    int x, y, w, h;
+    if (in >> x >> y >> w >> h && w >= 180 && h >= 320 && w <= 8192 && h <= 8192) s = {x, y, w, h};
+    return s;
+}
+
+// A remembered window is kept only where a display still shows a good part of
+// it (a monitor may have gone since) and where it fits that display.
+bool placeable(const WindowState& s) {
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(i, &usable) != 0) continue;
+        const SDL_Rect window{s.x, s.y, s.w, s.h};
+        SDL_Rect seen;
+        if (s.w <= usable.w && s.h <= usable.h && SDL_IntersectRect(&window, &usable, &seen) &&
+            seen.w * 2 >= s.w && seen.h * 2 >= s.h)
+            return true;
+    }
+    return false;
+}
+
+// XDG_PICTURES_DIR from user-dirs.dirs: a line XDG_PICTURES_DIR="$HOME/Pictures"
+// (a path that is absolute or starts with $HOME/); empty when absent.
+std::string userPicturesDir() {
+    std::ifstream in(xdgFolder("XDG_CONFIG_HOME", homeFolder() / ".config") / "user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) continue;
+        const std::size_t end = line.find('"', key.size());
+        if (end == std::string::npos) return "";
+        std::string value = line.substr(key.size(), end - key.size());
+        if (value.rfind("$HOME/", 0) == 0) return (homeFolder() / value.substr(6)).string();
+        if (value == "$HOME") return "";
+        return value.empty() || value.front() != '/' ? "" : value;
+    }
+    return "";
+}
+} // namespace
+
+std::string defaultWindowStatePath() {
+    return (xdgFolder("XDG_STATE_HOME", homeFolder() / ".local" / "state") / "dressup" /
+            "window.txt")
+        .string();
+}
+
+bool Host::startVideo(std::string& error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == (SDL_INIT_VIDEO | SDL_INIT_EVENTS))
+        return true;
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return error = std::string("cannot open a window: ") + SDL_GetError(), false;
+    return true;
+}
+
+std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& error) {
+    std::unique_ptr<Host> host(new Host());
+    host->options_ = options;
+    if (options.headless) {
+        // Zeroing the screen's 3.5 MiB faults their pages in, milliseconds on a
+        // virtual machine: a thread of the host's does it while the scene
+        // loads, and drawing waits for it (screenReady).
+        const std::size_t pixels = std::size_t(kScreenWidth) * kScreenHeight;
+        host->pixels_.reset(new std::uint32_t[pixels]);
+        host->zeroing_ = std::jthread(
+            [p = host->pixels_.get(), pixels] { std::fill_n(p, pixels, std::uint32_t(0)); });
+        if (SDL_Init(0) != 0) return error = SDL_GetError(), nullptr;
+        host->surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
+            host->pixels_.get(), kScreenWidth, kScreenHeight, 32,
+            kScreenWidth * int(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+        if (host->surface_) host->sdl_ = SDL_CreateSoftwareRenderer(host->surface_);
+        if (!host->sdl_)
+            return error = std::string("offscreen renderer: ") + SDL_GetError(), nullptr;
+    } else {
+        if (!startVideo(error)) return nullptr;
+        // A portrait window that fits the desktop, unless one was remembered.
+        WindowState s = readWindowState(options.windowStateFile);
+        if (s.w != 0 && !placeable(s)) s = WindowState{};
+        if (s.w == 0) {
+            SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+            SDL_GetDisplayUsableBounds(0, &usable);
+            const float scale = std::min(1.0f, std::min(usable.w / float(kScreenWidth),
+                                                        (usable.h - 40) / float(kScreenHeight)));
+            s.w = int(kScreenWidth * scale);
+            s.h = int(kScreenHeight * scale);
+        }
+        // Hidden until its renderer is there: an accelerated renderer may put a
+        // new window in the place of the first, which should never be seen.
+        host->window_ =
+            SDL_CreateWindow(options.title.c_str(), s.x, s.y, s.w, s.h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        if (!host->window_) return error = std::string("window: ") + SDL_GetError(), nullptr;
+        SDL_SetWindowMinimumSize(host->window_, kScreenWidth / 4, kScreenHeight / 4);
+        host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!host->sdl_) host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!host->sdl_) return error = std::string("renderer: ") + SDL_GetError(), nullptr;
+        SDL_RenderSetLogicalSize(host->sdl_, kScreenWidth, kScreenHeight);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    }
+    const int decoders = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
+    host->renderer_ = std::make_unique<Renderer>(host->sdl_, 96u << 20, decoders);
+    if (!options.labelCacheFile.empty()) host->renderer_->setLabelCache(options.labelCacheFile);
+    if (host->window_ && SDL_RenderTargetSupported(host->sdl_)) {
+        host->frame_ = SDL_CreateTexture(host->sdl_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
+        if (host->frame_) SDL_SetTextureBlendMode(host->frame_, SDL_BLENDMODE_NONE);
+    }
+    // The offscreen screen and the window's frame keep their pixels between frames.
+    host->renderer_->setKeepsFrame(host->surface_ || host->frame_);
+    if (host->window_) SDL_ShowWindow(host->window_);
+    return host;
+}
+
+Host::~Host() {
+    if (window_) saveWindowState();
+    shotRenderer_.reset();
+    if (shotSdl_) SDL_DestroyRenderer(shotSdl_);
+    if (shotSurface_) SDL_FreeSurface(shotSurface_);
+    renderer_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void Host::saveWindowState() {
+    if (options_.windowStateFile.empty() || fullScreen_) return;
+    int x, y, w, h;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    std::error_code ec;
+    fs::create_directories(fs::path(options_.windowStateFile).parent_path(), ec);
+    // Written aside and renamed, so a run killed midway leaves the old file whole.
+    const std::string part = options_.windowStateFile + ".part";
+    {
+        std::ofstream out(part);
+        out << x << ' ' << y << ' ' << w << ' ' << h << '\n';
+        if (!out.flush()) {
+            logLine("window", "cannot write " + part);
+            return;
+        }
+    }
+    fs::rename(part, options_.windowStateFile, ec);
+    if (ec) logLine("window", "cannot keep the window's place: " + ec.message());
+}
+
+void Host::toggleFullScreen() {
+    fullScreen_ = !fullScreen_;
+    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Host::pollEvents(PointerState& pointer) {
+    // The button's state and the position last; the edges belong to this frame.
+    pointer_.pressed = pointer_.released = false;
+    if (!window_) {
+        pointer = pointer_;
+        return true;
+    }
+    SDL_Event e;
+    bool running = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            running = false;
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11) toggleFullScreen();
+            if (e.key.keysym.sym == SDLK_ESCAPE) escape_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                pointer_.position = {float(e.button.x), float(e.button.y)};
+                pointer_.pressed = true;
+                pointer_.down = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                pointer_.position = {float(e.button.x), float(e.button.y)};
+                pointer_.released = true;
+                pointer_.down = false;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            pointer_.position = {float(e.motion.x), float(e.motion.y)};
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The frame's pixels are gone (a lost graphics device).
+            renderer_->forgetFrame();
+            break;
+        default:
+            break;
+        }
+    }
+    pointer = pointer_;
+    return running;
+}
+
+void Host::screenReady() {
+    if (zeroing_.joinable()) zeroing_.join();
+}
+
+void Host::present() {
+    screenReady();
+    // The window's icon is read and set before the second frame: the first
+    // does not wait for it.
+    if (window_ && shownFrames_ == 1) {
+        std::string why;
+        if (!options_.iconPath.empty())
+            if (SDL_Surface* icon = readPng(options_.iconPath, why)) {
+                SDL_SetWindowIcon(window_, icon);
+                SDL_FreeSurface(icon);
+            }
+    }
+    if (world_) {
+        if (frame_) SDL_SetRenderTarget(sdl_, frame_);
+        renderer_->draw(*world_);
+        if (frame_) {
+            SDL_SetRenderTarget(sdl_, nullptr);
+            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+            SDL_RenderClear(sdl_);
+            SDL_RenderCopy(sdl_, frame_, nullptr, nullptr);
+        }
+    }
+    SDL_RenderPresent(sdl_);
+    ++shownFrames_;
+}
+
+bool Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::string& path,
+                         std::string& error) {
+    if (!world_) return error = "no world", false;
+    screenReady();
+    SDL_Surface* target = surface_;
+    Renderer* renderer = renderer_.get();
+    if (!surface_) {
+        if (!shotSurface_) {
+            shotSurface_ = makeScreenSurface();
+            shotSdl_ = shotSurface_ ? SDL_CreateSoftwareRenderer(shotSurface_) : nullptr;
+            if (!shotSdl_) return error = SDL_GetError(), false;
+            shotRenderer_ = std::make_unique<Renderer>(shotSdl_, 32u << 20);
+        }
+        target = shotSurface_;
+        renderer = shotRenderer_.get();
+    }
+    renderer->draw(*world_, leaveOut, true);
+    SDL_RenderPresent(target == surface_ ? sdl_ : shotSdl_);
+    std::error_code ec;
+    if (const fs::path dir = fs::path(path).parent_path(); !dir.empty())
+        fs::create_directories(dir, ec);
+    if (std::string why; !writePng(target, path, why)) {
+        error = "cannot write " + path + ": " + why;
+        return false;
+    }
+    // The headless frame must show the full screen again afterwards.
+    if (target == surface_ && !leaveOut.empty()) renderer_->draw(*world_);
+    return true;
+}
+
+bool Host::screenshot(const std::string& pngPath, std::string& error) {
+    return drawOffscreen({}, pngPath, error);
+}
+
+bool Host::capture(const std::string& pngPath, const std::vector<ObjectRef>& leaveOut,
+                   std::string& error) {
+    std::vector<ObjectRef> all = leaveOut;
+    if (captureLeavesOut_)
+        for (ObjectRef r : captureLeavesOut_())
+            all.push_back(r);
+    return drawOffscreen(all, pngPath, error);
+}
+
+void Host::keepAwake(bool awake) {
+    if (awake)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+void Host::requestResolution(int width, int height, bool fullScreen) {
+    // The logical screen is fixed at 720 x 1280; the request keeps the window
+    // portrait at that aspect, fitted to the desktop, and full screen stays the
+    // player's choice (F11) on a desktop.
+    if (!window_ || width <= 0 || height <= 0) return;
+    (void)fullScreen;
+    SDL_RenderSetLogicalSize(sdl_, width, height);
+}
+
+std::string Host::picturesFolder() const {
+    if (!options_.picturesDir.empty()) return options_.picturesDir;
+    std::string base;
+    if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && *x == '/')
+        base = x;
+    else
+        base = userPicturesDir();
+    if (base.empty()) base = (homeFolder() / "Pictures").string();
+    return base + "/dressup";
+}
+
+void Host::setTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void Host::prefetch(const Sprite& sprite, int width, int height) {
+    if (!sprite.empty() && width > 0 && height > 0)
+        renderer_->prefetch(*sprite.asset(), width, height);
+}
+
+} // namespace dressup

@@ -1,0 +1,114 @@
+#pragma once
+// The host: SDL, the window (or the offscreen surface when headless), input
+// events, presenting frames, screenshots and captures.
+//
+// Rules:
+// - Headless needs no display and no audio device: it draws with the same
+//   renderer into an offscreen 720 x 1280 surface.
+// - The window shows the 720 x 1280 logical screen scaled to fit the desktop,
+//   letterboxed and resizable; F11 toggles full screen; its size and position
+//   are kept between runs in a file of the platform layer (not a game key).
+//   A remembered place that no display shows any more, or a size larger than
+//   the desktop, gives way to the fitted portrait window.
+// - Captures go to the desktop's pictures folder (XDG_PICTURES_DIR of
+//   user-dirs.dirs, else ~/Pictures), in dressup/.
+// - Pointer coordinates are always logical screen pixels.
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/video/display.h"
+#include "platform/video/renderer.h"
+#include "platform/core/world.h"
+
+namespace dressup {
+
+struct HostOptions {
+    bool headless = false;
+    std::string title = "dressup";
+    std::string iconPath;        // PNG; optional
+    std::string picturesDir;     // override of the captures folder
+    std::string windowStateFile; // where the window's size and position are kept
+    std::string labelCacheFile;  // where the first frame's labels are kept (label_cache.h)
+};
+
+// $XDG_STATE_HOME/dressup/window.txt (~/.local/state when unset or relative).
+std::string defaultWindowStatePath();
+
+class Host : public Display {
+  public:
+    // Starts SDL's video for a window, ahead of create() and before the program
+    // starts threads of its own: without a session bus, SDL's desktop services
+    // fork a helper (dbus-launch) as video starts, and a fork beside threads that
+    // allocate can leave the child, and the game waiting for it, stuck for good.
+    // create() takes over what this started; calling it again does nothing more.
+    static bool startVideo(std::string& error);
+    // Returns nullptr and sets error when SDL cannot start.
+    static std::unique_ptr<Host> create(const HostOptions& options, std::string& error);
+    ~Host() override;
+
+    bool headless() const { return options_.headless; }
+    void attach(World& world) { world_ = &world; }
+
+    // Reads pending events and gives the pointer of the next frame: where it is,
+    // whether the button is held, and whether it went down or up since the last
+    // frame. False on quit.
+    // Escape is reported through escapePressed().
+    bool pollEvents(PointerState& pointer);
+    bool escapePressed() { return std::exchange(escape_, false); }
+    void present();
+    bool screenshot(const std::string& pngPath, std::string& error);
+    void setTitle(const std::string& title);
+    Renderer& renderer() { return *renderer_; }
+    // Objects a capture always leaves out (what services draw over the game).
+    void setCaptureLeavesOut(std::function<std::vector<ObjectRef>()> objects) {
+        captureLeavesOut_ = std::move(objects);
+    }
+
+    // Display
+    void keepAwake(bool awake) override;
+    void requestResolution(int width, int height, bool fullScreen) override;
+    bool capture(const std::string& pngPath, const std::vector<ObjectRef>& leaveOut,
+                 std::string& error) override;
+    std::string picturesFolder() const override;
+    void prefetch(const Sprite& sprite, int width, int height) override;
+
+  private:
+    Host() = default;
+    bool drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::string& path,
+                       std::string& error);
+    void saveWindowState();
+    void toggleFullScreen();
+    // Waits for the headless target's pixels before anything draws there.
+    void screenReady();
+
+    HostOptions options_;
+    World* world_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<std::uint32_t[]> pixels_; // the headless target's
+    std::jthread zeroing_;                    // zeroes pixels_ once, ahead of drawing
+    SDL_Surface* surface_ = nullptr;          // headless target, drawn in pixels_
+    // In a window the screen is drawn into this picture, which keeps its pixels
+    // between frames, and the picture is shown in the window: a frame draws only
+    // what changed.
+    SDL_Texture* frame_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    // Shots and captures in windowed mode draw here, at exactly 720 x 1280.
+    SDL_Surface* shotSurface_ = nullptr;
+    SDL_Renderer* shotSdl_ = nullptr;
+    std::unique_ptr<Renderer> shotRenderer_;
+    std::function<std::vector<ObjectRef>()> captureLeavesOut_;
+    PointerState pointer_; // the real pointer, kept from frame to frame
+    bool escape_ = false;
+    bool fullScreen_ = false;
+    long long shownFrames_ = 0;
+};
+
+} // namespace dressup

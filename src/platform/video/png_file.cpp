@@ -1,0 +1,49 @@
+#include "platform/video/png_file.h"
+
+#include <png.h>
+
+namespace dressup {
+
+SDL_Surface* readPng(const std::string& path, std::string& why) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        why = image.message;
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_BGRA; // the bytes of ARGB8888 on a little-endian machine
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, int(image.width), int(image.height),
+                                                          32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        png_image_free(&image);
+        why = SDL_GetError();
+        return nullptr;
+    }
+    if (!png_image_finish_read(&image, nullptr, surface->pixels, surface->pitch, nullptr)) {
+        why = image.message;
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+bool writePng(SDL_Surface* surface, const std::string& path, std::string& why) {
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return why = SDL_GetError(), false;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(argb->w);
+    image.height = png_uint_32(argb->h);
+    image.format = PNG_FORMAT_BGRA;
+    if (SDL_MUSTLOCK(argb)) SDL_LockSurface(argb);
+    const bool ok =
+        png_image_write_to_file(&image, path.c_str(), 0, argb->pixels, argb->pitch, nullptr);
+    if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
+    if (!ok) why = image.message;
+    if (argb != surface) SDL_FreeSurface(argb);
+    return ok;
+}
+
+} // namespace dressup

@@ -1,0 +1,250 @@
+#pragma once
+// Draws the world into an SDL renderer on the 720 x 1280 logical screen.
+//
+// Rules:
+// - One order for world sprites and interface elements (draw_order.h).
+// - Pictures are decoded on first use at the size they are drawn, into a cache
+//   bounded by bytes; the least recently drawn go first. Nothing is decoded for
+//   hidden objects, nor for what lies under an opaque full-screen image.
+// - With decoding threads, a picture not yet decoded is decoded on them and the
+//   image or sprite keeps showing its previous picture meanwhile, so no frame
+//   waits for a decode; a complete draw (shots, captures) waits instead.
+// - Text is rendered with a Hangul font found through fontconfig
+//   (font_lookup.h; its file mapped once for every size) and kept per widget
+//   until its text, size, colour or rect changes; a widget made again, or one
+//   whose label was prepared ahead (prepare), takes the picture of the same text
+//   from one not drawn in that frame. A frame that draws nothing again
+//   spends about a millisecond rendering the texts of hidden widgets, so that a
+//   panel opening for the first time finds its labels ready.
+// - A frame is first listed as drawing steps, then drawn. When the target keeps
+//   its pixels between frames (the offscreen screen of a headless run, a
+//   window's frame texture), only the places where the list differs from the
+//   last frame's are drawn again, clipped; new steps that come over the frame
+//   (a panel) are drawn over it as it is. What a large panel or an opaque
+//   full-screen image hides is kept, a few deep, and put back when it goes.
+//   Captures and complete draws redraw everything. Textures a frame's list uses
+//   are destroyed only after the frame is drawn.
+#include <SDL.h>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/video/label_cache.h"
+#include "platform/system/mapped_file.h"
+#include "platform/core/math.h"
+#include "platform/video/resources.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace dressup {
+
+class World;
+struct FirstFrame;
+
+constexpr int kScreenWidth = 720;
+constexpr int kScreenHeight = 1280;
+
+class Renderer {
+  public:
+    // A picture decoded at its drawn size, its clear borders cut (crop).
+    struct Decoded {
+        SDL_Surface* surface = nullptr;
+        SDL_Rect crop{};
+        bool opaque = false;
+    };
+
+    // decoders: threads that decode interface pictures ahead of drawing them.
+    explicit Renderer(SDL_Renderer* sdl, std::size_t cacheBytes = 96u << 20, int decoders = 0);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears and draws every active drawable, leaving out the given subtrees.
+    // Interface pictures still decoding show the image's previous picture, unless
+    // complete is set: then drawing waits for them.
+    void draw(const World& world, const std::vector<ObjectRef>& leaveOut = {},
+              bool complete = false);
+    // Waits for every picture being decoded and keeps it.
+    void finishPending();
+    // Keeps the pictures decoded so far, without waiting: a start waiting for
+    // its scene makes their textures before its first frame needs them.
+    void keepDecoded() { collectDecoded(); }
+    // Queues a picture for the decoding threads (no-op when cached or queued).
+    void prefetch(const SpriteAsset& asset, int w, int h);
+    // Starts decoding the pictures and renders the labels a first frame is to
+    // draw (first_frame.h), ahead of it: the frame finds them ready, and a label
+    // takes the picture of the same text.
+    void prepare(const FirstFrame& first);
+    // Where the labels prepare() and the first frame render are kept, to be
+    // taken from there the next time (label_cache.h); none unless set.
+    void setLabelCache(std::string file) {
+        labels_ = std::make_unique<LabelCache>(std::move(file));
+    }
+    std::size_t cachedBytes() const { return cacheBytes_; }
+    std::size_t cachedPictures() const { return pictures_.size(); }
+    // Whether a picture asked for is still being decoded (the last frame drawn
+    // left something out).
+    bool decoding() const { return !pending_.empty(); }
+    // Forgets every cached text (a new scene), keeping the pictures.
+    void forgetTexts();
+    // The target keeps its pixels from one frame to the next, so a frame may
+    // draw only what changed.
+    void setKeepsFrame(bool keeps) { keepsFrame_ = keeps; }
+    // The target lost its pixels: the next frame draws everything.
+    void forgetFrame() { lastComplete_ = false; }
+    // Pixels the last frame drew again (the whole screen when it drew all).
+    long long lastDrawnPixels() const { return lastDrawnPixels_; }
+    // Texts the last frame rendered for the widgets it drew.
+    int lastRenderedTexts() const { return lastRenderedTexts_; }
+    // Drawing steps the last frame ran (pictures copied, rectangles filled).
+    int lastDrawnSteps() const { return lastDrawnSteps_; }
+
+    // One step of a frame: a texture copied (tinted) or a rectangle filled.
+    struct DrawOp {
+        SDL_Texture* texture = nullptr; // nullptr: a fill of the colour
+        std::uint64_t id = 0;           // the texture's identity, new for every texture
+        SDL_FRect dst{};
+        bool whole = false; // dst is whole pixels at the texture's size: a one-to-one copy
+        bool blend = false; // fills: blended, else replaced
+        std::uint8_t r = 255, g = 255, b = 255, a = 255;
+        bool operator==(const DrawOp& o) const {
+            return id == o.id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
+                   dst.h == o.dst.h && whole == o.whole && blend == o.blend && r == o.r &&
+                   g == o.g && b == o.b && a == o.a;
+        }
+    };
+
+  private:
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect crop{}; // where the texture lies within the drawn size: clear borders are cut
+        std::size_t bytes = 0;
+        bool opaque = false;
+        std::list<std::uint64_t>::iterator lru;
+    };
+    struct Job {
+        std::uint64_t key = 0;
+        SpriteAsset asset; // a copy: the decoding thread needs nothing else
+        int w = 0, h = 0;
+    };
+    struct Shown {
+        std::uint64_t key;
+        SDL_FRect dst;
+        int w, h;
+    };
+    struct CachedText {
+        std::string text;
+        int size = 0, width = 0;
+        std::uint32_t color = 0;
+        std::string align;
+        bool bold = false;
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t frame = 0;
+    };
+
+    std::uint64_t pictureKey(const SpriteAsset& asset, int w, int h);
+    // wait: decode now if needed; otherwise nullptr while a decoding thread works.
+    const Picture* picture(const SpriteAsset& asset, int w, int h, bool wait);
+    const Picture* install(std::uint64_t key, Decoded decoded);
+    void collectDecoded();
+    // Makes one queued or decoding picture ready: decodes it here if no thread
+    // has started on it, else waits for that thread.
+    void waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h);
+    void decodeLoop(std::stop_token stop);
+    void blit(const Picture& p, const SDL_FRect& dst, int w, int h, std::uint8_t r, std::uint8_t g,
+              std::uint8_t b, std::uint8_t a);
+    // Texture bookkeeping: every texture made is known by an identity, and one
+    // given up is destroyed after the frame being listed is drawn.
+    SDL_Texture* makeTexture(SDL_Surface* surface);
+    void retire(SDL_Texture* texture);
+    void pushCopy(SDL_Texture* texture, const SDL_FRect& dst, bool whole, std::uint8_t r,
+                  std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    // Draws the listed frame: everything, or only where it differs from the last.
+    // covered: the frame starts at an opaque full-screen image over the game.
+    void drawListed(bool everything, bool covered);
+    void keepUnderlay(std::vector<std::uint64_t> keys, std::vector<SDL_Rect> bounds);
+    void forgetUnderlays(std::size_t from);
+    void run(const DrawOp& op);
+    // An image's or a sprite's picture at dst, or while it decodes the picture
+    // the same drawer showed last (moves: drawn where the sprite now stands);
+    // wait: decode it now instead.
+    void drawPicture(const class Component& c, const SpriteAsset& asset, const SDL_FRect& dst,
+                     const Color& color, float shade, bool moves, bool wait);
+    // A rectangle of one colour, blended when the colour is translucent.
+    void fill(const Rect& rect, const Color& color, float shade);
+    // Whether the object is an opaque image over the whole screen.
+    bool coversScreen(const World& world, ObjectRef r) const;
+    TTF_Font* font(int size, bool bold);
+    void drawText(const class Text& text, const Rect& rect, std::uint64_t key);
+    // The widget's rendered text, rendered again when it changed.
+    CachedText& textFor(const class Text& text, const Rect& rect, std::uint64_t key);
+    // Renders the texts of hidden widgets for about `seconds`.
+    void prepareHiddenTexts(const World& world, double seconds);
+    void trim();
+
+    SDL_Renderer* sdl_;
+    bool software_ = false;
+    std::size_t budget_;
+    std::size_t cacheBytes_ = 0;
+    std::unordered_map<std::uint64_t, Picture> pictures_;
+    std::list<std::uint64_t> lru_;
+    std::unordered_map<const SpriteAsset*, std::uint32_t> ids_;
+    std::unordered_map<int, TTF_Font*> fonts_;
+    // Each font file mapped once, every size read from the mapping: FreeType
+    // then reads glyphs from memory instead of seeking in the file for each one.
+    std::unordered_map<std::string, MappedFile> mappedFonts_;
+    const MappedFile& mappedFont(const std::string& path);
+    std::unique_ptr<LabelCache> labels_;
+    bool keepingLabels_ = false; // rendering the first frame's labels, ahead or in it
+    std::unordered_map<std::uint64_t, CachedText> texts_;
+    std::unordered_map<std::string, std::uint64_t> textsByLook_; // a text's look -> its widget
+    int lastRenderedTexts_ = 0;
+    bool hiddenTextsReady_ = false;   // every hidden widget's text was up to date
+    std::uint64_t hierarchySeen_ = 0; // the world's hierarchy when that was found
+    std::uint64_t frame_ = 0;
+    std::string fontPath_, boldFontPath_;
+    std::unordered_map<std::uint64_t, Shown> shown_;        // per image: the picture last drawn
+    std::unordered_map<std::uint64_t, SDL_Texture*> fills_; // translucent fills (software)
+    std::unordered_map<SDL_Texture*, std::uint64_t> textureIds_;
+    std::uint64_t nextTextureId_ = 1;
+    std::vector<SDL_Texture*> retired_;
+    std::vector<DrawOp> ops_;             // the frame being listed
+    std::vector<std::uint64_t> lastKeys_; // the last frame drawn, step by step
+    std::vector<SDL_Rect> lastBounds_;
+    bool keepsFrame_ = false;
+    bool lastComplete_ = false; // the last frame was drawn whole and can be compared with
+    long long lastDrawnPixels_ = 0;
+    int lastDrawnSteps_ = 0;
+    // What lay under a panel or an opaque full-screen image (an advertisement)
+    // when it came: the pixels and their steps, put back when it goes instead of
+    // drawing the whole game again. Empty keys: none kept.
+    bool lastCovered_ = false;
+    struct Underlay {
+        SDL_Texture* texture;
+        std::vector<std::uint64_t> keys;
+        std::vector<SDL_Rect> bounds;
+    };
+    std::vector<Underlay> underlays_;          // the one kept last at the back
+    std::vector<SDL_Texture*> spareUnderlays_; // pictures for the next ones
+
+    std::unordered_set<std::uint64_t> pending_;
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::condition_variable_any finished_;
+    std::deque<Job> jobs_;
+    std::vector<std::pair<std::uint64_t, Decoded>> done_;
+    int busy_ = 0;
+    std::vector<std::jthread> workers_; // last: stopped before the rest goes
+};
+
+} // namespace dressup
