@@ -1,5 +1,6 @@
 #include "dressup/allbuttonimage.h"
 #include "dressup/background.h"
+#include "dressup/backkey.h"
 #include "dressup/characterload.h"
 #include "dressup/menu.h"
 #include "dressup/menubasic.h"
@@ -80,6 +81,11 @@ void registerScreenComponents(TypeRegistry& r) {
     r.add<Sticker>("Sticker")
         .field("skick", &Sticker::skick)
         .op("Stickeropen", &Sticker::Stickeropen);
+
+    r.add<Backkey>("Backkey")
+        .field("panels", &Backkey::panels)
+        .field("closers", &Backkey::closers)
+        .op("Back", &Backkey::Back);
 
     r.add<Randomcharacter>("Randomcharacter").op("Randomopen", &Randomcharacter::Randomopen);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "dressup/backkey.h"
 #include "game/game_components.h"
 #include "platform/core/app.h"
 #include "platform/audio/audio.h"
@@ -40,17 +41,6 @@ std::string titleFor(const std::string& language, const std::string& current) {
     return current;
 }
 
-// Esc closes the topmost open modal panel: the settings, the waiting panel or
-// the message panel, the first of them that is shown.
-void closeTopPanel(World& world) {
-    for (const char* name : {"setpanel", "loadingpanel", "Custompanel"}) {
-        const ObjectRef panel = world.findObject(name);
-        if (world.exists(panel)) {
-            world.setActive(panel, false);
-            return;
-        }
-    }
-}
 // What the player is told at start when the progress file let the game down, in
 // the interface language (Korean unless "en"); "" when all is well.
 std::string storeMessage(const StoreStatus& status, const std::string& language) {
@@ -238,7 +228,7 @@ int runGame(const char* argv0, const GameOptions& options) {
             const std::string next = titleFor(world.prefs().getString("Trans", "kr"), title);
             if (next != title) host->setTitle(title = next);
         };
-    run.onEscape = [&world] { closeTopPanel(world); };
+    run.onEscape = [&world] { pressBack(world); };
     run.firstFrameShown = [&tellFonts] { tellFonts(Fonts::open); };
     run.adOutcome = [&ads](const std::string& text) -> std::string {
         AdOutcome outcome;

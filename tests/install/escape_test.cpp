@@ -1,5 +1,5 @@
-// Esc closes the topmost open modal panel: the settings panel, then the waiting
-// panel, then the message panel, one a press, and only panels that are shown.
+// Esc reaches the screen's back key: it closes the panels it lists, topmost
+// first, one a press, and only panels that are shown.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,7 +10,9 @@ namespace dressup::testing {
 namespace {
 
 const char* kPanels = R"([
-  {"name": "Main Camera", "components": [{"type": "Camera"}]},
+  {"name": "Main Camera", "components": [{"type": "Camera"}, {"type": "Backkey",
+    "panels": ["setpanel", "loadingpanel", "Custompanel"],
+    "closers": ["setpanel", "loadingpanel", "Custompanel"]}]},
   {"name": "Custompanel", "rect": [0, 0, 720, 200]},
   {"name": "loadingpanel", "rect": [0, 200, 720, 200]},
   {"name": "setpanel", "rect": [0, 400, 720, 200]},
@@ -44,7 +46,8 @@ TEST(Escape, EachPressClosesTheFirstShownOfSettingsWaitingAndMessage) {
 
 TEST(Escape, APanelHiddenWithItsParentIsNotTheOneClosed) {
     GameProcess game(R"([
-      {"name": "Main Camera", "components": [{"type": "Camera"}]},
+      {"name": "Main Camera", "components": [{"type": "Camera"}, {"type": "Backkey",
+        "panels": ["setpanel", "Custompanel"], "closers": ["setpanel", "Custompanel"]}]},
       {"name": "Menu", "active": false, "children": [{"name": "setpanel", "rect": [0, 0, 720, 200]}]},
       {"name": "Custompanel", "rect": [0, 200, 720, 200]}
     ])");

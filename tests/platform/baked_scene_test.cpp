@@ -113,7 +113,7 @@ TEST_F(BakedScene, AnEditedSceneFileTakesEffectWithoutBakingAgain) {
     const std::string before = stateOf(true);
     const fs::path file = folder_ / "fight/backgrounds.json";
     std::string text = readAll(file);
-    const std::size_t at = text.find("894, 150, 40]"); // the page tabs of the backgrounds
+    const std::size_t at = text.find("894, 150, 44]"); // the page tabs of the backgrounds
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 3, "880");
     writeAll(file, text);
