@@ -14,9 +14,7 @@
 #include "platform/core/app.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/first_frame.h"
-#include "platform/video/font_lookup.h"
 #include "platform/video/host.h"
-#include "platform/video/label_cache.h"
 #include "platform/core/log.h"
 #include "platform/store/preference_store.h"
 #include "platform/core/random.h"
@@ -25,7 +23,6 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/system/spin_wait.h"
-#include "platform/video/text_libraries.h"
 #include "platform/core/world.h"
 #include "unlock/adsmanager.h"
 #include "unlock/overlay_check.h"
@@ -119,32 +116,9 @@ int runGame(const char* argv0, const GameOptions& options) {
         loaded = true;
         firstTold.notify_one();
     });
-    // The progress file, and the fonts the texts need with the library that
-    // draws them, open beside the window too; the window takes the title of the
-    // stored language once the file is open. The library opens once the first
-    // frame is shown: opening a library slows every thread running beside it
-    // (its calls that protect pages interrupt them all) and holds up any other
-    // library's opening (the window's graphics driver), and that frame's labels
-    // need it only when they are not kept from the last run (label_cache.h),
-    // when they open it themselves.
+    // The progress file opens beside the window too; the window takes the title
+    // of the stored language once the file is open.
     std::jthread opening([&] { store = openPreferenceFile(prefsPath); });
-    enum class Fonts { wait, open, leave };
-    std::atomic<Fonts> fontsNext = Fonts::wait;
-    std::jthread fonts([&fontsNext] {
-        findGameFonts();
-        fontsNext.wait(Fonts::wait);
-        if (fontsNext == Fonts::open) openTextLibraries();
-    });
-    const auto tellFonts = [&fontsNext](Fonts next) {
-        Fonts waiting = Fonts::wait;
-        if (fontsNext.compare_exchange_strong(waiting, next)) fontsNext.notify_all();
-    };
-    // A run that ends before its first frame leaves the fonts' thread without
-    // opening the library.
-    struct OnLeaving {
-        const decltype(tellFonts)& tell;
-        ~OnLeaving() { tell(Fonts::leave); }
-    } const leaving{tellFonts};
 
     HostOptions hostOptions;
     hostOptions.headless = options.headless;
@@ -158,7 +132,6 @@ int runGame(const char* argv0, const GameOptions& options) {
             options.prefs.empty()
                 ? defaultWindowStatePath()
                 : prefsPath.substr(0, prefsPath.find_last_of('/') + 1) + "window.txt";
-    hostOptions.labelCacheFile = defaultLabelCachePath();
     host = Host::create(hostOptions, error);
     if (!host) {
         std::fprintf(stderr, "dressup: %s\n", error.c_str());
@@ -229,7 +202,6 @@ int runGame(const char* argv0, const GameOptions& options) {
             if (next != title) host->setTitle(title = next);
         };
     run.onEscape = [&world] { pressBack(world); };
-    run.firstFrameShown = [&tellFonts] { tellFonts(Fonts::open); };
     run.adOutcome = [&ads](const std::string& text) -> std::string {
         AdOutcome outcome;
         if (!parseAdOutcome(text, outcome))

@@ -134,6 +134,21 @@ TEST(Executable, ACorruptStoreIsMovedAsideAndTheGameStarts) {
     EXPECT_TRUE(kept) << out;
 }
 
+// The game keeps nothing between runs but the progress file and the window's
+// place: a run of the real start screen, its labels drawn, leaves the cache
+// folder as it found it.
+TEST(Executable, ARunWritesNothingToTheCacheFolder) {
+    FixtureRoot root;
+    const fs::path cache = root.dir / "cache";
+    fs::create_directories(cache);
+    const std::string cmd = "XDG_CACHE_HOME=" + cache.string() + " " + kGame + " --headless --prefs " +
+                            (root.dir / "prefs.sqlite3").string() + " --frames 3 > " +
+                            (root.dir / "out.txt").string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(fs::is_empty(cache));
+}
+
 // A real window under Xvfb, clicked with the real mouse.
 TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
     if (std::system("command -v Xvfb > /dev/null && command -v xdotool > /dev/null") != 0)

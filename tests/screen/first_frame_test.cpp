@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "../support/temp_folder.h"
 #include "../support/test_world.h"
 #include "offscreen_screen.h"
 #include "platform/scene/first_frame.h"
@@ -34,38 +31,6 @@ TEST(FirstFrame, PreparedAheadItDrawsTheSameAndRendersNoLabelAgain) {
     EXPECT_EQ(prepared.pixels(), plain.pixels());
     EXPECT_GT(plain.renderer->lastRenderedTexts(), 0);
     EXPECT_EQ(prepared.renderer->lastRenderedTexts(), 0);
-}
-
-// The labels prepared and drawn in a first frame are kept for the next start,
-// whose first frame takes them and draws the same.
-TEST(FirstFrame, LabelsKeptFromTheLastStartDrawTheSame) {
-    ASSERT_EQ(SDL_WasInit(0) | SDL_Init(0), 0u) << SDL_GetError();
-    TempFolder temp("dressup-first-labels");
-    const auto file = temp.path / "labels.bin";
-    TestWorld tw;
-    ASSERT_EQ(loadSceneFile(*tw.world, tw.options, "fight"), "");
-    const FirstFrame first = firstFrameOf(*tw.world);
-    tw.world->wakeScene("fight");
-    tw.frames(1);
-
-    Screen plain;
-    plain.renderer->draw(*tw.world, {}, true);
-    {
-        Screen firstStart;
-        firstStart.renderer->setLabelCache(file.string());
-        firstStart.renderer->prepare(first);
-        firstStart.renderer->draw(*tw.world, {}, true);
-        EXPECT_EQ(firstStart.pixels(), plain.pixels());
-    }
-    ASSERT_TRUE(std::filesystem::is_regular_file(file));
-    const auto written = std::filesystem::last_write_time(file);
-
-    Screen nextStart;
-    nextStart.renderer->setLabelCache(file.string());
-    nextStart.renderer->prepare(first);
-    nextStart.renderer->draw(*tw.world, {}, true);
-    EXPECT_EQ(nextStart.pixels(), plain.pixels());
-    EXPECT_EQ(std::filesystem::last_write_time(file), written) << "every label was kept";
 }
 
 } // namespace

@@ -50,7 +50,6 @@ bool App::frame(float dt, PointerState pointer) {
         if (firstCompleteSeconds_ < 0 && !host_.renderer().decoding())
             firstCompleteSeconds_ = sinceStart();
     }
-    if (firstFrameShown_) std::exchange(firstFrameShown_, nullptr)();
     return !quit_;
 }
 
@@ -160,7 +159,6 @@ int App::run(const RunOptions& options) {
 int App::runLoop(const RunOptions& options) {
     beforeFrame_ = options.beforeFrame;
     onEscape_ = options.onEscape;
-    firstFrameShown_ = options.firstFrameShown;
     if (!options.script.empty()) {
         std::ifstream in(options.script);
         if (!in) {

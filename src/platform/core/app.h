@@ -26,8 +26,6 @@ struct RunOptions {
     std::function<void()> beforeFrame;
     // Escape pressed in the window.
     std::function<void()> onEscape;
-    // Runs once, after the first frame is presented.
-    std::function<void()> firstFrameShown;
     // When set, the time of update + draw of every frame and the time from
     // $DRESSUP_T0_NS (a CLOCK_MONOTONIC stamp taken before the process started)
     // to the first presented frame, and to the first that left no picture out
@@ -52,7 +50,6 @@ private:
     bool quit_ = false;
     std::function<void()> beforeFrame_;
     std::function<void()> onEscape_;
-    std::function<void()> firstFrameShown_;
     bool measuring_ = false;
     std::vector<double> frameSeconds_;
     double firstFrameSeconds_ = -1;

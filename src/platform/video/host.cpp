@@ -128,7 +128,6 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
     }
     const int decoders = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
     host->renderer_ = std::make_unique<Renderer>(host->sdl_, 96u << 20, decoders);
-    if (!options.labelCacheFile.empty()) host->renderer_->setLabelCache(options.labelCacheFile);
     if (host->window_ && SDL_RenderTargetSupported(host->sdl_)) {
         host->frame_ = SDL_CreateTexture(host->sdl_, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);

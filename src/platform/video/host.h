@@ -35,7 +35,6 @@ struct HostOptions {
     std::string iconPath;        // PNG; optional
     std::string picturesDir;     // override of the captures folder
     std::string windowStateFile; // where the window's size and position are kept
-    std::string labelCacheFile;  // where the first frame's labels are kept (label_cache.h)
 };
 
 // $XDG_STATE_HOME/dressup/window.txt (~/.local/state when unset or relative).

@@ -1,5 +1,7 @@
 #include "platform/video/renderer.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,11 +13,10 @@
 #include "platform/core/components.h"
 #include "platform/video/draw_order.h"
 #include "platform/scene/first_frame.h"
-#include "platform/video/font_lookup.h"
+#include "platform/video/fonts.h"
 #include "platform/core/log.h"
 #include "platform/video/png_file.h"
 #include "platform/video/resources.h"
-#include "platform/video/text_libraries.h"
 #include "platform/core/world.h"
 
 namespace dressup {
@@ -47,7 +48,7 @@ Renderer::~Renderer() {
     for (auto& [k, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, f] : fonts_)
-        if (f) textLibrary()->closeFont(f);
+        if (f) TTF_CloseFont(f);
     for (auto& [k, t] : fills_)
         if (t) SDL_DestroyTexture(t);
     forgetUnderlays(0);
@@ -207,7 +208,6 @@ void Renderer::prepare(const FirstFrame& first) {
     // Under keys no widget has, until a widget takes the picture.
     std::uint64_t key = std::uint64_t(0xffffffff) << 32;
     Text text;
-    keepingLabels_ = true;
     for (const FirstText& t : first.texts) {
         text.text = t.text;
         text.fontSize = t.size;
@@ -216,7 +216,6 @@ void Renderer::prepare(const FirstFrame& first) {
         text.align = t.align;
         textFor(text, Rect{0, 0, float(t.width), 0}, key++);
     }
-    keepingLabels_ = false;
 }
 
 void Renderer::waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h) {
@@ -338,13 +337,13 @@ TTF_Font* Renderer::font(int size, bool bold) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::string& path = bold ? boldFontPath_ : fontPath_;
     TTF_Font* f = nullptr;
-    const TextLibrary* ttf = textLibrary();
+    const bool ttf = textLibraryReady();
     if (ttf && !path.empty()) {
         // A file that cannot be mapped (or is too large for SDL) is opened by name.
         const MappedFile& file = mappedFont(path);
         f = !file.empty() && file.size() < INT32_MAX
-                ? ttf->openFontRw(SDL_RWFromConstMem(file.data(), int(file.size())), 1, size)
-                : ttf->openFont(path.c_str(), size);
+                ? TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), int(file.size())), 1, size)
+                : TTF_OpenFont(path.c_str(), size);
     }
     if (ttf && !f && !path.empty()) logLine("render", "cannot open font " + path);
     fonts_[key] = f;
@@ -396,21 +395,14 @@ Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std:
             owner->second = key;
         }
         ++lastRenderedTexts_;
-        const std::string& fontFile = text.bold ? boldFontPath_ : fontPath_;
-        LabelCache* const labels = keepingLabels_ ? labels_.get() : nullptr;
-        SDL_Surface* s = labels ? labels->find(look, fontFile) : nullptr;
-        if (!s) {
-            TTF_Font* f = font(text.fontSize, text.bold);
-            if (!f) return c;
-            const TextLibrary& ttf = *textLibrary(); // there is a font
-            ttf.setWrappedAlign(f, text.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
+        TTF_Font* f = font(text.fontSize, text.bold);
+        if (!f) return c;
+        TTF_SetFontWrappedAlign(f, text.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
                                    : text.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
                                                            : TTF_WRAPPED_ALIGN_CENTER);
-            const SDL_Color fg{Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8), 255};
-            s = ttf.renderWrapped(f, text.text.c_str(), fg, Uint32(rect.w));
-            if (!s) return c;
-            if (labels) labels->keep(look, fontFile, s);
-        }
+        const SDL_Color fg{Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8), 255};
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.text.c_str(), fg, Uint32(rect.w));
+        if (!s) return c;
         c.texture = makeTexture(s);
         c.w = s->w;
         c.h = s->h;
@@ -567,7 +559,6 @@ void Renderer::prepareHiddenTexts(const World& world, double seconds) {
 void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, bool complete) {
     ++frame_;
     lastRenderedTexts_ = 0;
-    keepingLabels_ = frame_ == 1;
     if (complete)
         finishPending();
     else
@@ -652,10 +643,6 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
         }
     }
     drawListed(complete || !leaveOut.empty(), covered);
-    if (keepingLabels_) {
-        keepingLabels_ = false;
-        if (labels_) labels_->save();
-    }
     for (SDL_Texture* t : retired_)
         SDL_DestroyTexture(t);
     retired_.clear();

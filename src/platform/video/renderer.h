@@ -10,7 +10,7 @@
 //   image or sprite keeps showing its previous picture meanwhile, so no frame
 //   waits for a decode; a complete draw (shots, captures) waits instead.
 // - Text is rendered with a Hangul font found through fontconfig
-//   (font_lookup.h; its file mapped once for every size) and kept per widget
+//   (fonts.h; its file mapped once for every size) and kept per widget
 //   until its text, size, colour or rect changes; a widget made again, or one
 //   whose label was prepared ahead (prepare), takes the picture of the same text
 //   from one not drawn in that frame. A frame that draws nothing again
@@ -38,7 +38,6 @@
 #include <vector>
 
 #include "platform/core/handle.h"
-#include "platform/video/label_cache.h"
 #include "platform/system/mapped_file.h"
 #include "platform/core/math.h"
 #include "platform/video/resources.h"
@@ -84,11 +83,6 @@ class Renderer {
     // draw (first_frame.h), ahead of it: the frame finds them ready, and a label
     // takes the picture of the same text.
     void prepare(const FirstFrame& first);
-    // Where the labels prepare() and the first frame render are kept, to be
-    // taken from there the next time (label_cache.h); none unless set.
-    void setLabelCache(std::string file) {
-        labels_ = std::make_unique<LabelCache>(std::move(file));
-    }
     std::size_t cachedBytes() const { return cacheBytes_; }
     std::size_t cachedPictures() const { return pictures_.size(); }
     // Whether a picture asked for is still being decoded (the last frame drawn
@@ -204,8 +198,6 @@ class Renderer {
     // then reads glyphs from memory instead of seeking in the file for each one.
     std::unordered_map<std::string, MappedFile> mappedFonts_;
     const MappedFile& mappedFont(const std::string& path);
-    std::unique_ptr<LabelCache> labels_;
-    bool keepingLabels_ = false; // rendering the first frame's labels, ahead or in it
     std::unordered_map<std::uint64_t, CachedText> texts_;
     std::unordered_map<std::string, std::uint64_t> textsByLook_; // a text's look -> its widget
     int lastRenderedTexts_ = 0;
