@@ -1,10 +1,13 @@
 #include "picture_group.h"
 
 #include "build_outputs.h"
+#include "item_render.h"
 #include "parallel.h"
 #include "recipe.h"
 #include "svg_render.h"
+#include "traits.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -27,6 +30,37 @@ bool writeIndex(const std::string& resDir, const std::string& group, std::vector
     return writeSortedList(path, "name canvas-width canvas-height x y width height",
                            std::move(lines), error);
 }
+
+// The item's documents: its picture, the part in front of the head when its
+// front layers are all there, and its button (picture, front and button-only layers).
+bool composeItem(const std::string& artRoot, const Recipe& recipe, const Picture& p,
+                 std::set<std::string>& sources, ItemDocs& d, std::string& error) {
+    const auto doc = composeSvg(artRoot, p, sources, error);
+    if (!doc) return false;
+    d.picture = *doc;
+    bool hasFront = !p.frontLayers.empty();
+    for (const auto& layer : p.frontLayers)
+        hasFront = hasFront && std::filesystem::exists(std::filesystem::path(artRoot) / layer);
+    Picture front = p;
+    front.layers = p.frontLayers;
+    if (hasFront) {
+        const auto frontDoc = composeSvg(artRoot, front, sources, error);
+        if (!frontDoc) return false;
+        d.front = *frontDoc;
+    }
+    if (!recipe.thumb) return true;
+    Picture withOverlay = p;
+    // Shapes the front borrows (doll.svg, the prints) are in the picture already.
+    for (const auto& layer : hasFront ? p.frontLayers : std::vector<std::string>{})
+        if (std::find(p.layers.begin(), p.layers.end(), layer) == p.layers.end())
+            withOverlay.layers.push_back(layer);
+    for (const auto& extra : recipe.thumbLayers)
+        withOverlay.layers.push_back(extra);
+    const auto thumbDoc = composeSvg(artRoot, withOverlay, sources, error);
+    if (!thumbDoc) return false;
+    d.thumb = *thumbDoc;
+    return true;
+}
 } // namespace
 
 bool makePictureGroup(const std::string& artRoot, const std::string& recipePath,
@@ -43,59 +77,31 @@ bool makePictureGroup(const std::string& artRoot, const std::string& recipePath,
     }
     const auto pictures = picturesOf(*recipe);
     // Compose up front (reads files once, records sources) and render in parallel.
-    std::vector<std::string> docs, thumbDocs;
+    std::vector<ItemDocs> docs;
     for (const auto& p : pictures) {
-        const auto doc = composeSvg(artRoot, p, sources, error);
-        if (!doc) return false;
-        docs.push_back(*doc);
-        if (recipe->thumb) {
-            Picture withOverlay = p;
-            for (const auto& extra : recipe->thumbLayers)
-                withOverlay.layers.push_back(extra);
-            const auto thumbDoc = composeSvg(artRoot, withOverlay, sources, error);
-            if (!thumbDoc) return false;
-            thumbDocs.push_back(*thumbDoc);
-        }
+        ItemDocs d;
+        if (!composeItem(artRoot, *recipe, p, sources, d, error)) return false;
+        docs.push_back(std::move(d));
     }
-    std::mutex failLock;
+    const GroupStyle style = groupStyle(css);
+    std::mutex lock;
     std::string firstError;
-    std::vector<std::string> indexLines(pictures.size());
-    const bool scenes = recipe->thumb && recipe->thumb->x == 0 && recipe->thumb->y == 0 &&
-                        recipe->thumb->width == recipe->width &&
-                        recipe->thumb->height == recipe->height;
+    std::vector<std::string> indexLines;
     parallelFor(static_cast<int>(pictures.size()), threads, [&](int i) {
-        const auto& p = pictures[i];
         std::string why;
-        auto fail = [&] {
-            std::lock_guard lock(failLock);
-            if (firstError.empty()) firstError = p.name + ": " + why;
-        };
-        auto image = renderSvg(docs[i], css, p.width, p.height, why);
-        if (!image) return fail();
-        // A picture that shows nothing (the clear "no item") is always cut.
-        const PixelRect part = shownPart(image.get());
-        const bool clear = part.width == 1 && part.height == 1;
-        if (recipe->cutClearBorders || clear) {
-            if (part.width != p.width || part.height != p.height) {
-                image = copyPart(image.get(), part);
-                indexLines[i] = pictureIndexLine(
-                    p.name, {p.width, p.height, part.x, part.y, part.width, part.height});
-            }
-        }
-        if (!writePng(image.get(), resDir + "/" + p.name + ".png", why)) return fail();
-        if (recipe->thumb) {
-            const auto thumb =
-                renderThumb(thumbDocs[i], css, p.width, p.height, *recipe->thumb, scenes, why);
-            if (!thumb || !writePng(thumb.get(), resDir + "/thumb/" + p.name + ".png", why))
-                return fail();
-        }
+        std::vector<std::string> lines;
+        const bool ok = renderItem(*recipe, pictures[i], docs[i], style, resDir, lines, why);
+        std::lock_guard hold(lock);
+        if (!ok && firstError.empty()) firstError = pictures[i].name + ": " + why;
+        indexLines.insert(indexLines.end(), lines.begin(), lines.end());
     });
     if (!firstError.empty()) {
         error = recipe->title + ": " + firstError;
         return false;
     }
-    if (!writeIndex(resDir, std::filesystem::path(recipePath).stem().string(), indexLines, error))
-        return false;
+    const std::string group = std::filesystem::path(recipePath).stem().string();
+    if (!writeTraits(*recipe, pictures, css, resDir, group, error)) return false;
+    if (!writeIndex(resDir, group, indexLines, error)) return false;
     result.pictures = static_cast<int>(pictures.size());
     result.thumbs = recipe->thumb ? result.pictures : 0;
     return true;

@@ -106,6 +106,16 @@ std::optional<Recipe> readRecipe(const std::string& path, std::string& error) {
         } else if (key == "cut") {
             if (value != "clear borders") return fail("cut must be `clear borders`");
             r.cutClearBorders = true;
+        } else if (key == "front") {
+            r.frontLayers = v;
+        } else if (key == "skin") {
+            if (value != "mask") return fail("skin must be `mask`");
+            r.skinMask = true;
+        } else if (key == "traits") {
+            r.traits = v;
+        } else if (key == "thumb" && value == "fit") {
+            r.thumbFits = true;
+            r.thumb = Frame{0, 0, double(r.width), double(r.height)};
         } else if (key == "thumb") {
             Frame f;
             try {
@@ -130,7 +140,15 @@ std::optional<Recipe> readRecipe(const std::string& path, std::string& error) {
         if (combos < r.count)
             return fail("the axes make only " + std::to_string(combos) + " different items, " +
                         std::to_string(r.count) + " are needed");
-        for (const auto& layer : r.layers) {
+        for (const auto& t : r.traits) {
+            bool known = false;
+            for (const auto& a : r.axes)
+                known = known || a.name == t;
+            if (!known) return fail("trait `" + t + "` names no axis");
+        }
+        std::vector<std::string> templated = r.layers;
+        templated.insert(templated.end(), r.frontLayers.begin(), r.frontLayers.end());
+        for (const auto& layer : templated) {
             for (size_t at = layer.find('{'); at != std::string::npos;
                  at = layer.find('{', at + 1)) {
                 const auto end = layer.find('}', at);
@@ -168,7 +186,7 @@ std::vector<int> optionsOfItem(const std::vector<Axis>& axes, int k) {
 std::vector<Picture> picturesOf(const Recipe& r) {
     std::vector<Picture> out;
     for (const auto& p : r.pictures)
-        out.push_back({p.name, 0, p.width, p.height, {p.layer}, {}});
+        out.push_back({p.name, 0, p.width, p.height, {p.layer}, {}, {}, {}});
     for (int k = 0; k < r.count; ++k) {
         Picture p;
         p.number = r.first + k;
@@ -176,13 +194,19 @@ std::vector<Picture> picturesOf(const Recipe& r) {
         p.width = r.width;
         p.height = r.height;
         const auto picked = optionsOfItem(r.axes, k);
-        for (size_t i = 0; i < r.axes.size(); ++i)
+        for (size_t i = 0; i < r.axes.size(); ++i) {
             p.classes.push_back(classOf(r.axes[i].name, r.axes[i].options[picked[i]]));
-        for (auto layer : r.layers) {
+            p.picked.emplace_back(r.axes[i].name, r.axes[i].options[picked[i]]);
+        }
+        auto fill = [&](std::string layer) {
             for (size_t i = 0; i < r.axes.size(); ++i)
                 layer = replaceAll(layer, "{" + r.axes[i].name + "}", r.axes[i].options[picked[i]]);
-            p.layers.push_back(layer);
-        }
+            return layer;
+        };
+        for (const auto& layer : r.layers)
+            p.layers.push_back(fill(layer));
+        for (const auto& layer : r.frontLayers)
+            p.frontLayers.push_back(fill(layer));
         out.push_back(p);
     }
     return out;

@@ -10,10 +10,16 @@
 // turn into colours, patterns and trims; `{axis}` in a layer path is replaced
 // by the picked option. `cut = clear borders` keeps only the part of each
 // picture that shows, listed in the group's picture index (picture_index.h).
+// `front = LAYERS` draws the part of an outfit worn on the head as a picture of
+// its own (bodyfront/<n>), `skin = mask` writes the skin apart (skin/<n>) for
+// the game to tint with the head's tone, `traits = AXIS ...` lists the choice
+// and colour of those axes for the game (traits/<group>.txt), and
+// `thumb = fit` frames each button on what its item draws.
 // Malformed recipes are reported with file and line and
 // never half-read.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dressup::art {
@@ -45,6 +51,10 @@ struct Recipe {
     std::vector<std::string> layers;
     std::vector<Axis> axes;
     std::optional<Frame> thumb;           // canvas region the button picture shows
+    bool thumbFits = false;               // `thumb = fit`: the button shows what the item draws
+    std::vector<std::string> frontLayers; // drawn in front of the head; missing file: no front
+    bool skinMask = false;                // skin written apart, to be tinted by the game
+    std::vector<std::string> traits;      // axes whose choice and colour the game reads
     std::vector<std::string> thumbLayers; // drawn over the picture on its button only
     bool cutClearBorders = false;
     std::vector<NamedPicture> pictures;
@@ -58,6 +68,8 @@ struct Picture {
     int width = 0, height = 0;
     std::vector<std::string> layers;
     std::vector<std::string> classes;
+    std::vector<std::string> frontLayers;
+    std::vector<std::pair<std::string, std::string>> picked; // axis, option
 };
 
 // Reads a recipe; on failure returns nothing and sets `error`.
