@@ -116,7 +116,7 @@ void LockRoutine160Flags(benchmark::State& state) {
         prefs.setInt("Head" + std::to_string(n), 1);
     Lockopen& locks = screen.component<Lockopen>();
     for (auto _ : state)
-        locks.Hedlockopen();
+        locks.refresh(CostumeCategory::Head);
 }
 BENCHMARK(LockRoutine160Flags)->Unit(benchmark::kMicrosecond);
 
@@ -145,7 +145,7 @@ void FillLargestCategoryPictures(benchmark::State& state) {
     Screen screen;
     Allbuttonimage& pictures = screen.component<Allbuttonimage>();
     for (auto _ : state)
-        pictures.Dressopen();
+        pictures.fill(CostumeCategory::Dress);
 }
 BENCHMARK(FillLargestCategoryPictures)->Unit(benchmark::kMicrosecond);
 
@@ -172,7 +172,7 @@ void ShowNewBodyItem(benchmark::State& state) {
     offscreen.draw(screen.world());
     int n = 0;
     for (auto _ : state) {
-        outfit.Dressopen(1 + n);
+        outfit.dress(CostumeCategory::Dress, 1 + n);
         n = (n + 1) % 160;
         screen.step();
         offscreen.draw(screen.world());

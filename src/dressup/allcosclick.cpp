@@ -2,7 +2,6 @@
 
 #include "platform/video/display.h"
 
-#include <array>
 #include <string>
 
 #include "platform/core/field_codecs.h"
@@ -15,101 +14,44 @@ namespace dressup {
 
 namespace {
 using C = CostumeCategory;
-using Sprites = std::vector<Sprite> Allcosclick::*;
-using Overlays = std::vector<ObjectRef> Allcosclick::*;
-
-// The sprite and overlay lists of every category, in catalogue order.
-struct Lists {
-    C category;
-    const char* spritesField;
-    Sprites sprites;
-    const char* overlaysField;
-    Overlays overlays;
-};
-
-using A = Allcosclick;
-// clang-format off
-constexpr std::array<Lists, kCategoryCount> kLists{{
-    {C::Head,        "headchange",        &A::headchange,        "Headcheckimage",        &A::Headcheckimage},
-    {C::Dress,       "Dresschange",       &A::Dresschange,       "Dresscheckimage",       &A::Dresscheckimage},
-    {C::Pajamas,     "Pajamaschange",     &A::Pajamaschange,     "Pajamascheckimage",     &A::Pajamascheckimage},
-    {C::Overalls,    "Overallschange",    &A::Overallschange,    "Overallscheckimage",    &A::Overallscheckimage},
-    {C::Sweatpants,  "Sweatpantschange",  &A::Sweatpantschange,  "Sweatpantscheckimage",  &A::Sweatpantscheckimage},
-    {C::Suits,       "Suitschange",       &A::Suitschange,       "Suitscheckimage",       &A::Suitscheckimage},
-    {C::Chinadress,  "Chinadresschange",  &A::Chinadresschange,  "Chinadresscheckimage",  &A::Chinadresscheckimage},
-    {C::Wedding,     "Weddingchange",     &A::Weddingchange,     "Weddingcheckimage",     &A::Weddingcheckimage},
-    {C::Apron,       "Apronchange",       &A::Apronchange,       "Aproncheckimage",       &A::Aproncheckimage},
-    {C::Magicgirl,   "Magicgirlchange",   &A::Magicgirlchange,   "Magicgirlcheckimage",   &A::Magicgirlcheckimage},
-    {C::School,      "Schoolchange",      &A::Schoolchange,      "Schoolcheckimage",      &A::Schoolcheckimage},
-    {C::Cass,        "Casschange",        &A::Casschange,        "Casscheckimage",        &A::Casscheckimage},
-    {C::Cheerleader, "Cheerleaderchange", &A::Cheerleaderchange, "Cheerleadercheckimage", &A::Cheerleadercheckimage},
-    {C::Labcoat,     "Labcoatchange",     &A::Labcoatchange,     "Labcoatcheckimage",     &A::Labcoatcheckimage},
-    {C::Mil,         "Milchange",         &A::Milchange,         "Milcheckimage",         &A::Milcheckimage},
-    {C::Waitress,    "Waitresschange",    &A::Waitresschange,    "Waitresscheckimage",    &A::Waitresscheckimage},
-    {C::Tuxedo,      "Tuxedochange",      &A::Tuxedochange,      "Tuxedocheckimage",      &A::Tuxedocheckimage},
-    {C::Bloomers,    "Bloomerschange",    &A::Bloomerschange,    "Bloomerscheckimage",    &A::Bloomerscheckimage},
-    {C::Miko,        "Mikochange",        &A::Mikochange,        "Mikocheckimage",        &A::Mikocheckimage},
-    {C::Nurse,       "Nursechange",       &A::Nursechange,       "Nursecheckimage",       &A::Nursecheckimage},
-    {C::Qita,        "Qitachange",        &A::Qitachange,        "Qitacheckimage",        &A::Qitacheckimage},
-    {C::Background,  "Backgroundchange",  &A::Backgroundchange,  "Backgroundcheckimage",  &A::Backgroundcheckimage},
-    {C::Sticker,     nullptr,             nullptr,               "Stickercheckimage",     &A::Stickercheckimage},
-}};
-// clang-format on
-
-constexpr bool inCatalogueOrder() {
-    for (std::size_t i = 0; i < kLists.size(); ++i)
-        if (kLists[i].category != C(i)) return false;
-    return true;
-}
-static_assert(inCatalogueOrder());
-
-const Lists& listsOf(C c) {
-    return kLists[std::size_t(c)];
-}
 
 void ignore(C c, std::int32_t item, const std::string& why) {
-    logLine("outfit", std::string(categoryInfo(c).dressRoutine) + "(" + std::to_string(item) +
-                          "): " + why + "; ignored");
+    logLine("outfit", std::string(categoryInfo(c).open) + "(" + std::to_string(item) + "): " + why +
+                          "; ignored");
 }
 } // namespace
 
-const std::vector<ObjectRef>* Allcosclick::overlays(CostumeCategory c) const {
-    return &(this->*listsOf(c).overlays);
-}
-
-const std::vector<Sprite>* Allcosclick::sprites(CostumeCategory c) const {
-    const Sprites list = listsOf(c).sprites;
-    return list ? &(this->*list) : nullptr;
-}
-
 void Allcosclick::dress(CostumeCategory c, std::int32_t item) {
-    if (c == C::Sticker) return placeSticker(item);
-    const std::vector<Sprite>& list = *sprites(c);
+    const Layer layer = categoryInfo(c).layer;
+    if (layer == Layer::Sticker) return placeSticker(item);
+    const std::vector<Sprite>& list = sprites(c);
     if (item < 1 || std::size_t(item) > list.size())
         return ignore(c, item, "no such item among " + std::to_string(list.size()));
     const Sprite& sprite = list[std::size_t(item) - 1];
-    if (c == C::Background) {
+    if (layer == Layer::Background) {
         Image* image = world().get(Background);
         if (!image) return ignore(c, item, "no Background image");
         image->sprite = sprite;
         return;
     }
-    const Ref<SpriteRenderer> layerRef = c == C::Head ? head : c == C::Overalls ? hairback : body;
-    SpriteRenderer* layer = world().get(layerRef);
-    if (!layer) return ignore(c, item, "its layer is missing");
-    layer->sprite = sprite;
-    if (c == C::Overalls) world().setActive(tumingcheckimage, false);
+    const Ref<SpriteRenderer> layerRef = layer == Layer::Head       ? head
+                                         : layer == Layer::Hairback ? hairback
+                                                                    : body;
+    SpriteRenderer* renderer = world().get(layerRef);
+    if (!renderer) return ignore(c, item, "its layer is missing");
+    renderer->sprite = sprite;
+    if (layer == Layer::Hairback) world().setActive(tumingcheckimage, false);
 }
 
 void Allcosclick::onPressPreview(std::string_view operation, std::int32_t item) {
     Display* display = world().display();
     if (!display) return;
     for (const CategoryInfo& c : categories()) {
-        if (c.dressRoutine != operation || c.category == C::Sticker) continue;
-        const std::vector<Sprite>& list = *sprites(c.category);
+        if (c.open != operation || c.layer == Layer::Sticker) continue;
+        const std::vector<Sprite>& list = sprites(c.category);
         if (item < 1 || std::size_t(item) > list.size()) return;
         const Sprite& sprite = list[std::size_t(item) - 1];
-        if (c.category == C::Background) {
+        if (c.layer == Layer::Background) {
             if (world().get(Background)) {
                 const Rect r = world().screenRect(world().get(Background)->objectRef());
                 display->prefetch(sprite, int(r.w + 0.5f), int(r.h + 0.5f));
@@ -137,11 +79,12 @@ void Allcosclick::placeSticker(std::int32_t number) {
 }
 
 void Allcosclick::onStart() {
-    Headopen(1);
-    Dressopen(1);
+    dress(C::Head, 1);
+    dress(C::Dress, 1);
 }
 
 void registerAllcosclick(TypeRegistry& r) {
+    using A = Allcosclick;
     auto type = r.add<Allcosclick>("Allcosclick");
     type.field("Background", &A::Background)
         .field("skick", &A::skick)
@@ -149,35 +92,18 @@ void registerAllcosclick(TypeRegistry& r) {
         .field("body", &A::body)
         .field("hairback", &A::hairback)
         .field("tuming", &A::tuming)
-        .field("tumingcheckimage", &A::tumingcheckimage);
-    for (const Lists& l : kLists) {
-        if (l.sprites) type.field(l.spritesField, l.sprites);
-        type.field(l.overlaysField, l.overlays);
+        .field("tumingcheckimage", &A::tumingcheckimage)
+        .op("Overallclose", &A::Overallclose);
+    for (const CategoryInfo& info : categories()) {
+        const C c = info.category;
+        const std::size_t i = std::size_t(c);
+        if (info.layer != Layer::Sticker)
+            type.field(
+                info.spritesField(), [i](A & a) -> auto& { return a.change[i]; });
+        type.field(
+            info.overlaysField(), [i](A & a) -> auto& { return a.checkimage[i]; });
+        type.op(std::string(info.open), [c](A& a, std::int32_t count) { a.dress(c, count); });
     }
-    type.op("Headopen", &A::Headopen)
-        .op("Dressopen", &A::Dressopen)
-        .op("Pajamasopen", &A::Pajamasopen)
-        .op("Overallsopen", &A::Overallsopen)
-        .op("Overallclose", &A::Overallclose)
-        .op("Sweatpantsopen", &A::Sweatpantsopen)
-        .op("Suitsopen", &A::Suitsopen)
-        .op("Chinadressopen", &A::Chinadressopen)
-        .op("Weddingopen", &A::Weddingopen)
-        .op("Apronopen", &A::Apronopen)
-        .op("Magicgirlopen", &A::Magicgirlopen)
-        .op("Schoolopen", &A::Schoolopen)
-        .op("Cassopen", &A::Cassopen)
-        .op("Cheerleaderopen", &A::Cheerleaderopen)
-        .op("Labcoatopen", &A::Labcoatopen)
-        .op("Milopen", &A::Milopen)
-        .op("Waitressopen", &A::Waitressopen)
-        .op("Tuxedoopen", &A::Tuxedoopen)
-        .op("Bloomersopen", &A::Bloomersopen)
-        .op("Mikoopen", &A::Mikoopen)
-        .op("Nurseopen", &A::Nurseopen)
-        .op("Qitaopen", &A::Qitaopen)
-        .op("Backgroundopen", &A::Backgroundopen)
-        .op("Stickeropen", &A::Stickeropen);
 }
 
 } // namespace dressup

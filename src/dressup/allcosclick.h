@@ -16,6 +16,7 @@
 //   is covered by its lock overlay (a field ending in "checkimage"), which only
 //   Lockopen touches.
 // - Before the first frame the character wears head 1 and dress 1.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -29,93 +30,32 @@ namespace dressup {
 
 class Allcosclick : public Component {
   public:
+    template <class T> using PerCategory = std::array<T, kCategoryCount>;
+
     Ref<Image> Background;
-    std::vector<Sprite> Backgroundchange;
-    std::vector<ObjectRef> Backgroundcheckimage;
     ObjectRef skick;
-    std::vector<ObjectRef> Stickercheckimage;
     Ref<SpriteRenderer> head;
     Ref<SpriteRenderer> body;
     Ref<SpriteRenderer> hairback;
-    std::vector<Sprite> headchange;
-    std::vector<ObjectRef> Headcheckimage;
-    std::vector<Sprite> Dresschange;
-    std::vector<ObjectRef> Dresscheckimage;
-    std::vector<Sprite> Pajamaschange;
-    std::vector<ObjectRef> Pajamascheckimage;
     Sprite tuming;
     ObjectRef tumingcheckimage;
-    std::vector<Sprite> Overallschange;
-    std::vector<ObjectRef> Overallscheckimage;
-    std::vector<Sprite> Sweatpantschange;
-    std::vector<ObjectRef> Sweatpantscheckimage;
-    std::vector<Sprite> Suitschange;
-    std::vector<ObjectRef> Suitscheckimage;
-    std::vector<Sprite> Chinadresschange;
-    std::vector<ObjectRef> Chinadresscheckimage;
-    std::vector<Sprite> Weddingchange;
-    std::vector<ObjectRef> Weddingcheckimage;
-    std::vector<Sprite> Apronchange;
-    std::vector<ObjectRef> Aproncheckimage;
-    std::vector<Sprite> Magicgirlchange;
-    std::vector<ObjectRef> Magicgirlcheckimage;
-    std::vector<Sprite> Schoolchange;
-    std::vector<ObjectRef> Schoolcheckimage;
-    std::vector<Sprite> Casschange;
-    std::vector<ObjectRef> Casscheckimage;
-    std::vector<Sprite> Cheerleaderchange;
-    std::vector<ObjectRef> Cheerleadercheckimage;
-    std::vector<Sprite> Labcoatchange;
-    std::vector<ObjectRef> Labcoatcheckimage;
-    std::vector<Sprite> Milchange;
-    std::vector<ObjectRef> Milcheckimage;
-    std::vector<Sprite> Waitresschange;
-    std::vector<ObjectRef> Waitresscheckimage;
-    std::vector<Sprite> Tuxedochange;
-    std::vector<ObjectRef> Tuxedocheckimage;
-    std::vector<Sprite> Bloomerschange;
-    std::vector<ObjectRef> Bloomerscheckimage;
-    std::vector<Sprite> Mikochange;
-    std::vector<ObjectRef> Mikocheckimage;
-    std::vector<Sprite> Nursechange;
-    std::vector<ObjectRef> Nursecheckimage;
-    std::vector<Sprite> Qitachange;
-    std::vector<ObjectRef> Qitacheckimage;
+    // Each category's sprites (headchange, Dresschange, ...; the stickers'
+    // belong to the sticker template) and lock overlays (Headcheckimage, ...),
+    // by catalogue order.
+    PerCategory<std::vector<Sprite>> change;
+    PerCategory<std::vector<ObjectRef>> checkimage;
 
-    // Puts item `item` (1-based) of the category on its layer; for Sticker,
-    // places sticker number `item`.
+    // The operation of each category's item buttons: puts item `item`
+    // (1-based) on its layer; for Sticker, places sticker number `item`.
     void dress(CostumeCategory c, std::int32_t item);
     // An item button is pressed: its picture starts decoding before the click.
     void onPressPreview(std::string_view operation, std::int32_t item) override;
-    // The category's lock overlays / sprites; nullptr where it has none (the
-    // sticker pictures belong to the sticker template).
-    const std::vector<ObjectRef>* overlays(CostumeCategory c) const;
-    const std::vector<Sprite>* sprites(CostumeCategory c) const;
+    const std::vector<ObjectRef>& overlays(CostumeCategory c) const {
+        return checkimage[std::size_t(c)];
+    }
+    const std::vector<Sprite>& sprites(CostumeCategory c) const { return change[std::size_t(c)]; }
 
-    void Headopen(std::int32_t count) { dress(CostumeCategory::Head, count); }
-    void Dressopen(std::int32_t count) { dress(CostumeCategory::Dress, count); }
-    void Pajamasopen(std::int32_t count) { dress(CostumeCategory::Pajamas, count); }
-    void Overallsopen(std::int32_t count) { dress(CostumeCategory::Overalls, count); }
     void Overallclose();
-    void Sweatpantsopen(std::int32_t count) { dress(CostumeCategory::Sweatpants, count); }
-    void Suitsopen(std::int32_t count) { dress(CostumeCategory::Suits, count); }
-    void Chinadressopen(std::int32_t count) { dress(CostumeCategory::Chinadress, count); }
-    void Weddingopen(std::int32_t count) { dress(CostumeCategory::Wedding, count); }
-    void Apronopen(std::int32_t count) { dress(CostumeCategory::Apron, count); }
-    void Magicgirlopen(std::int32_t count) { dress(CostumeCategory::Magicgirl, count); }
-    void Schoolopen(std::int32_t count) { dress(CostumeCategory::School, count); }
-    void Cassopen(std::int32_t count) { dress(CostumeCategory::Cass, count); }
-    void Cheerleaderopen(std::int32_t count) { dress(CostumeCategory::Cheerleader, count); }
-    void Labcoatopen(std::int32_t count) { dress(CostumeCategory::Labcoat, count); }
-    void Milopen(std::int32_t count) { dress(CostumeCategory::Mil, count); }
-    void Waitressopen(std::int32_t count) { dress(CostumeCategory::Waitress, count); }
-    void Tuxedoopen(std::int32_t count) { dress(CostumeCategory::Tuxedo, count); }
-    void Bloomersopen(std::int32_t count) { dress(CostumeCategory::Bloomers, count); }
-    void Mikoopen(std::int32_t count) { dress(CostumeCategory::Miko, count); }
-    void Nurseopen(std::int32_t count) { dress(CostumeCategory::Nurse, count); }
-    void Qitaopen(std::int32_t count) { dress(CostumeCategory::Qita, count); }
-    void Backgroundopen(std::int32_t count) { dress(CostumeCategory::Background, count); }
-    void Stickeropen(std::int32_t count) { dress(CostumeCategory::Sticker, count); }
 
     void onStart() override;
 

@@ -6,7 +6,6 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "state/stores.h"
-#include "unlock/lockopen.h"
 
 namespace dressup {
 
@@ -19,8 +18,7 @@ constexpr Vec3 kDressingPosition{0, 1.14f, 0};
 void Menu::onStart() {
     if (auto* a = world().findComponent<dressup::Allbuttonimage>())
         Allbuttonimage = a->self<dressup::Allbuttonimage>();
-    if (auto* l = world().findComponent<dressup::Lockopen>())
-        Lockopen = l->self<dressup::Lockopen>();
+    if (Component* l = world().findComponent("Lockopen")) Lockopen = l->self<Component>();
     Titlepanelopen(1);
     Backpanelopen(1);
 }
@@ -39,8 +37,12 @@ bool Menu::show(const std::vector<ObjectRef>& list, std::int32_t count, const ch
 
 void Menu::refresh(CostumeCategory category) {
     if (auto* pictures = world().get(Allbuttonimage)) pictures->fill(category);
-    if (!categoryInfo(category).lockable()) return;
-    if (auto* locks = world().get(Lockopen)) locks->refresh(category);
+    const CategoryInfo& info = categoryInfo(category);
+    if (!info.lockable()) return;
+    if (Component* locks = world().get(Lockopen)) {
+        const std::string error = world().call(*locks, info.lockRoutine, nullptr, nullptr);
+        if (!error.empty()) logLine("menu", error);
+    }
 }
 
 void Menu::Titlepanelopen(std::int32_t count) {

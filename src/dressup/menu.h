@@ -24,12 +24,13 @@
 namespace dressup {
 
 class Allbuttonimage;
-class Lockopen;
 
 class Menu : public Component {
   public:
     Ref<dressup::Allbuttonimage> Allbuttonimage;
-    Ref<dressup::Lockopen> Lockopen;
+    // The screen's Lockopen, called by its routines' names: the locks build on
+    // the outfit, so the screen does not build on the locks.
+    Ref<Component> Lockopen;
     std::vector<ObjectRef> Titlepanel;
     ObjectRef player;
     std::vector<ObjectRef> Backpanel;

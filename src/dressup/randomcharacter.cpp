@@ -17,8 +17,7 @@ Random& Randomcharacter::random() {
 std::vector<int> Randomcharacter::usableItems(const Allcosclick& outfit,
                                               CostumeCategory category) const {
     const CategoryInfo& info = categoryInfo(category);
-    const std::vector<Sprite>* sprites = outfit.sprites(category);
-    const int count = sprites ? int(sprites->size()) : 0;
+    const int count = int(outfit.sprites(category).size());
     std::vector<int> items;
     for (int item = 1; item <= (info.lockable() ? std::min(count, info.items) : count); ++item)
         if (!info.lockable() || readFlag(info.store, info.flagOf(item)) == 1) items.push_back(item);

@@ -9,14 +9,12 @@
 #include "game/game_components.h"
 #include "platform/core/components.h"
 #include "platform/core/field_codecs.h"
-#include "unlock/lockopen.h"
 
 namespace dressup {
 
 void registerScreenComponents(TypeRegistry& r) {
     r.add<Menu>("Menu")
         .field("Allbuttonimage", &Menu::Allbuttonimage)
-        .field("Lockopen", &Menu::Lockopen)
         .field("Titlepanel", &Menu::Titlepanel)
         .field("player", &Menu::player)
         .field("Backpanel", &Menu::Backpanel)

@@ -8,55 +8,135 @@ using S = FlagStore;
 
 // clang-format off
 constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
-    {C::Head,        "Head",        false, 1,  "얼굴",          "Face",            S::Head, 1,   160, 40, "Hedlockopen",        "Headopen",       "Headopen",        "Headopen",        "Head"},
-    {C::Dress,       "Dress",       false, 2,  "드레스",        "Dress",           S::Body, 1,   160, 80, "Dresslockopen",      "Dressopen",      "Dressopen",       "Dressopen",       "Dress"},
-    {C::Pajamas,     "Pajamas",     false, 3,  "잠옷",          "Pajamas",         S::Body, 161, 80,  40, "Pajamalockopen",     "Pajamaopen",     "Pajamasopen",     "Pajamasopen",     "Pajamas"},
-    {C::Overalls,    "Overalls",    false, 4,  "뒷머리",        "back hair",       S::None, 0,   0,   0,  "",                   "",               "Overallsopen",    "Overallsopen",    "Overalls"},
-    {C::Sweatpants,  "Sweatpants",  false, 5,  "운동복",        "sweatsuit",       S::Body, 241, 40,  20, "Yundonglockopen",    "Yundongopen",    "Sweatpantsopen",  "Sweatpantsopen",  "Sweatpants"},
-    {C::Suits,       "Suits",       false, 6,  "일체형\n슈트",  "All in one suit", S::Body, 281, 80,  40, "Suitlockopen",       "Suitopen",       "Suitsopen",       "Suitsopen",       "Suits"},
-    {C::Chinadress,  "Chinadress",  false, 7,  "차이나 드레스", "China dress",     S::Body, 361, 40,  20, "Chinadresslockopen", "Chinadressopen", "Chinadressopen",  "Chinadressopen",  "Chinadress"},
-    {C::Wedding,     "Wedding",     false, 8,  "웨딩\n드레스",  "Wedding dress",   S::Body, 401, 26,  13, "Weddinglockopen",    "Weddingopen",    "Weddingopen",     "Weddingopen",     "Wedding"},
-    {C::Apron,       "Apron",       false, 9,  "앞치마",        "Apron",           S::Body, 427, 27,  13, "Apronlockopen",      "Apronopen",      "Apronopen",       "Apronopen",       "Apron"},
-    {C::Magicgirl,   "Magicgirl",   false, 10, "마법\n소녀",    "Magic girl",      S::Body, 454, 67,  40, "Magicgirllockopen",  "Magicgirlopen",  "Magicgirlopen",   "Magicgirlopen",   "Magicgirl"},
-    {C::School,      "School",      false, 11, "교복",          "School uniform",  S::Body, 521, 38,  19, "Schoollockopen",     "Schoolopen",     "Schoolopen",      "Schoolopen",      "School"},
-    {C::Cass,        "Cass",        false, 12, "수녀복",        "Nun's dress",     S::Body, 559, 3,   0,  "Casslockopen",       "Cassopen",       "Cassopen",        "Cassopen",        "Cass"},
-    {C::Cheerleader, "Cheerleader", false, 13, "치어\n리더",    "Cheerleader",     S::Body, 562, 15,  7,  "Cheeriderlockopen",  "Cheerideropen",  "Cheerleaderopen", "Cheerleaderopen", "Cheerleader"},
-    {C::Labcoat,     "Labcoat",     false, 14, "연구복",        "Lap coat",        S::Body, 577, 23,  11, "Lapcoatlockopen",    "Labcoatopen",    "Labcoatopen",     "Labcoatopen",     "Labcoat"},
-    {C::Mil,         "Mil",         false, 15, "제복",          "Uniform",         S::Body, 600, 40,  20, "Millockopen",        "Milopen",        "Milopen",         "Milopen",         "Mil"},
-    {C::Waitress,    "Waitress",    false, 16, "종업원",        "Waitress",        S::Body, 640, 13,  6,  "Waitlockopen",       "Waitopen",       "Waitressopen",    "Waitressopen",    "Waitress"},
-    {C::Tuxedo,      "Tuxedo",      false, 17, "정장",          "Suit",            S::Body, 653, 33,  17, "Tuxidolockopen",     "Tuxidoopen",     "Tuxedoopen",      "Tuxedoopen",      "Tuxedo"},
-    {C::Bloomers,    "Bloomers",    false, 18, "블루머",        "Bloomer",         S::Body, 686, 35,  17, "Bloomerlockopen",    "Bloomeropen",    "Bloomersopen",    "Bloomersopen",    "Bloomers"},
-    {C::Miko,        "Miko",        false, 19, "무녀",          "Miko",            S::Body, 721, 17,  8,  "Mikolockopen",       "Mikoopen",       "Mikoopen",        "Mikoopen",        "Miko"},
-    {C::Nurse,       "Nurse",       false, 20, "간호사",        "Nurse",           S::Body, 738, 26,  13, "Nurselockopen",      "Nurseopen",      "Nurseopen",       "Nurseopen",       "Nurse"},
-    {C::Qita,        "Qita",        false, 21, "기타",          "...",             S::Body, 764, 13,  0,  "Qitalockopen",       "Qitaopen",       "Qitaopen",        "Qitaopen",        "Qita"},
-    {C::Background,  "Background",  true,  2,  "배경",          "Background",      S::Back, 1,   103, 40, "Backlockopen",       "Backopen",       "Backgroundopen",  "Backgroundopen",  "Background"},
-    {C::Sticker,     "Sticker",     true,  3,  "스티커",        "Sticker",         S::Sticker, 1, 90, 40, "Stickerlockopen",    "Stickeropen",    "Stickeropen",     "Stickeropen",     "Sticker"},
-}};
-
-constexpr std::array<FlagStoreInfo, 5> kStores{{
-    {S::None,    "",        0,   0},
-    {S::Head,    "Head",    160, 0},
-    {S::Body,    "Body",    800, 1000},
-    {S::Back,    "Back",    160, 2000},
-    {S::Sticker, "Sticker", 160, 3000},
-}};
-
-// The body flags that are free by default, as runs of flag numbers.
-constexpr std::array<std::pair<int, int>, 18> kFreeBodyRuns{{
-    {1, 80}, {161, 200}, {241, 260}, {281, 320}, {361, 380}, {401, 413}, {427, 439},
-    {454, 493}, {521, 539}, {562, 568}, {577, 587}, {600, 619}, {640, 645}, {653, 669},
-    {686, 702}, {721, 728}, {738, 750}, {777, 800},
+    {.category = C::Head, .name = "Head", .panel = 1, .koreanLabel = "얼굴", .englishLabel = "Face",
+     .layer = Layer::Head, .folder = "head", .store = S::Head, .firstFlag = 1, .items = 160, .freeItems = 40,
+     .open = "Headopen", .lockRoutine = "Hedlockopen", .unlockRoutine = "Headopen", .outfitSpritesField = "headchange"},
+    {.category = C::Dress, .name = "Dress", .panel = 2, .koreanLabel = "드레스", .englishLabel = "Dress",
+     .store = S::Body, .firstFlag = 1, .items = 160, .freeItems = 80,
+     .open = "Dressopen", .lockRoutine = "Dresslockopen", .unlockRoutine = "Dressopen"},
+    {.category = C::Pajamas, .name = "Pajamas", .panel = 3, .koreanLabel = "잠옷", .englishLabel = "Pajamas",
+     .store = S::Body, .firstFlag = 161, .items = 80, .freeItems = 40,
+     .open = "Pajamasopen", .lockRoutine = "Pajamalockopen", .unlockRoutine = "Pajamaopen"},
+    {.category = C::Overalls, .name = "Overalls", .panel = 4, .koreanLabel = "뒷머리", .englishLabel = "back hair",
+     .layer = Layer::Hairback, .folder = "hairback", .items = 40, .freeItems = 40,
+     .open = "Overallsopen"},
+    {.category = C::Sweatpants, .name = "Sweatpants", .panel = 5, .koreanLabel = "운동복", .englishLabel = "sweatsuit",
+     .store = S::Body, .firstFlag = 241, .items = 40, .freeItems = 20,
+     .open = "Sweatpantsopen", .lockRoutine = "Yundonglockopen", .unlockRoutine = "Yundongopen"},
+    {.category = C::Suits, .name = "Suits", .panel = 6, .koreanLabel = "일체형\n슈트", .englishLabel = "All in one suit",
+     .store = S::Body, .firstFlag = 281, .items = 80, .freeItems = 40,
+     .open = "Suitsopen", .lockRoutine = "Suitlockopen", .unlockRoutine = "Suitopen"},
+    {.category = C::Chinadress, .name = "Chinadress", .panel = 7, .koreanLabel = "차이나 드레스", .englishLabel = "China dress",
+     .store = S::Body, .firstFlag = 361, .items = 40, .freeItems = 20,
+     .open = "Chinadressopen", .lockRoutine = "Chinadresslockopen", .unlockRoutine = "Chinadressopen"},
+    {.category = C::Wedding, .name = "Wedding", .panel = 8, .koreanLabel = "웨딩\n드레스", .englishLabel = "Wedding dress",
+     .store = S::Body, .firstFlag = 401, .items = 26, .freeItems = 13,
+     .open = "Weddingopen", .lockRoutine = "Weddinglockopen", .unlockRoutine = "Weddingopen"},
+    {.category = C::Apron, .name = "Apron", .panel = 9, .koreanLabel = "앞치마", .englishLabel = "Apron",
+     .store = S::Body, .firstFlag = 427, .items = 27, .freeItems = 13,
+     .open = "Apronopen", .lockRoutine = "Apronlockopen", .unlockRoutine = "Apronopen"},
+    {.category = C::Magicgirl, .name = "Magicgirl", .panel = 10, .koreanLabel = "마법\n소녀", .englishLabel = "Magic girl",
+     .store = S::Body, .firstFlag = 454, .items = 67, .freeItems = 40,
+     .open = "Magicgirlopen", .lockRoutine = "Magicgirllockopen", .unlockRoutine = "Magicgirlopen", .thumbPicturesField = "magicgrilchange"},
+    {.category = C::School, .name = "School", .panel = 11, .koreanLabel = "교복", .englishLabel = "School uniform",
+     .store = S::Body, .firstFlag = 521, .items = 38, .freeItems = 19,
+     .open = "Schoolopen", .lockRoutine = "Schoollockopen", .unlockRoutine = "Schoolopen"},
+    {.category = C::Cass, .name = "Cass", .panel = 12, .koreanLabel = "수녀복", .englishLabel = "Nun's dress",
+     .store = S::Body, .firstFlag = 559, .items = 3, .freeItems = 0,
+     .open = "Cassopen", .lockRoutine = "Casslockopen", .unlockRoutine = "Cassopen"},
+    {.category = C::Cheerleader, .name = "Cheerleader", .panel = 13, .koreanLabel = "치어\n리더", .englishLabel = "Cheerleader",
+     .store = S::Body, .firstFlag = 562, .items = 15, .freeItems = 7,
+     .open = "Cheerleaderopen", .lockRoutine = "Cheeriderlockopen", .unlockRoutine = "Cheerideropen"},
+    {.category = C::Labcoat, .name = "Labcoat", .panel = 14, .koreanLabel = "연구복", .englishLabel = "Lap coat",
+     .store = S::Body, .firstFlag = 577, .items = 23, .freeItems = 11,
+     .open = "Labcoatopen", .lockRoutine = "Lapcoatlockopen", .unlockRoutine = "Labcoatopen"},
+    {.category = C::Mil, .name = "Mil", .panel = 15, .koreanLabel = "제복", .englishLabel = "Uniform",
+     .store = S::Body, .firstFlag = 600, .items = 40, .freeItems = 20,
+     .open = "Milopen", .lockRoutine = "Millockopen", .unlockRoutine = "Milopen"},
+    {.category = C::Waitress, .name = "Waitress", .panel = 16, .koreanLabel = "종업원", .englishLabel = "Waitress",
+     .store = S::Body, .firstFlag = 640, .items = 13, .freeItems = 6,
+     .open = "Waitressopen", .lockRoutine = "Waitlockopen", .unlockRoutine = "Waitopen"},
+    {.category = C::Tuxedo, .name = "Tuxedo", .panel = 17, .koreanLabel = "정장", .englishLabel = "Suit",
+     .store = S::Body, .firstFlag = 653, .items = 33, .freeItems = 17,
+     .open = "Tuxedoopen", .lockRoutine = "Tuxidolockopen", .unlockRoutine = "Tuxidoopen"},
+    {.category = C::Bloomers, .name = "Bloomers", .panel = 18, .koreanLabel = "블루머", .englishLabel = "Bloomer",
+     .store = S::Body, .firstFlag = 686, .items = 35, .freeItems = 17,
+     .open = "Bloomersopen", .lockRoutine = "Bloomerlockopen", .unlockRoutine = "Bloomeropen"},
+    {.category = C::Miko, .name = "Miko", .panel = 19, .koreanLabel = "무녀", .englishLabel = "Miko",
+     .store = S::Body, .firstFlag = 721, .items = 17, .freeItems = 8,
+     .open = "Mikoopen", .lockRoutine = "Mikolockopen", .unlockRoutine = "Mikoopen"},
+    {.category = C::Nurse, .name = "Nurse", .panel = 20, .koreanLabel = "간호사", .englishLabel = "Nurse",
+     .store = S::Body, .firstFlag = 738, .items = 26, .freeItems = 13,
+     .open = "Nurseopen", .lockRoutine = "Nurselockopen", .unlockRoutine = "Nurseopen"},
+    {.category = C::Qita, .name = "Qita", .panel = 21, .koreanLabel = "기타", .englishLabel = "...",
+     .store = S::Body, .firstFlag = 764, .items = 13, .freeItems = 0,
+     .open = "Qitaopen", .lockRoutine = "Qitalockopen", .unlockRoutine = "Qitaopen"},
+    {.category = C::Background, .name = "Background", .onBackPanel = true, .panel = 2, .koreanLabel = "배경", .englishLabel = "Background",
+     .layer = Layer::Background, .folder = "back", .store = S::Back, .firstFlag = 1, .items = 103, .freeItems = 40,
+     .open = "Backgroundopen", .lockRoutine = "Backlockopen", .unlockRoutine = "Backopen"},
+    {.category = C::Sticker, .name = "Sticker", .onBackPanel = true, .panel = 3, .koreanLabel = "스티커", .englishLabel = "Sticker",
+     .layer = Layer::Sticker, .folder = "sticker", .store = S::Sticker, .firstFlag = 1, .items = 90, .freeItems = 40,
+     .open = "Stickeropen", .lockRoutine = "Stickerlockopen", .unlockRoutine = "Stickeropen"},
 }};
 // clang-format on
+
+constexpr bool inEnumOrder() {
+    for (std::size_t i = 0; i < kCategories.size(); ++i)
+        if (kCategories[i].category != C(i)) return false;
+    return true;
+}
+static_assert(inEnumOrder());
+
+constexpr std::array<FlagStoreInfo, 5> kStores{{
+    {.store = S::None, .stem = ""},
+    {.store = S::Head, .stem = "Head", .size = 160, .codeBase = 0},
+    // Body777 to Body800 belong to no category and read as free.
+    {.store = S::Body, .stem = "Body", .size = 800, .codeBase = 1000, .unusedDefault = 1},
+    {.store = S::Back, .stem = "Back", .size = 160, .codeBase = 2000},
+    {.store = S::Sticker, .stem = "Sticker", .size = 160, .codeBase = 3000},
+}};
+
+std::string named(std::string_view given, std::string_view name, std::string_view suffix) {
+    return given.empty() ? std::string(name) + std::string(suffix) : std::string(given);
+}
+
+int pictureNumber(const CategoryInfo& c, int item) {
+    return c.lockable() ? c.flagOf(item) : item;
+}
 } // namespace
 
 std::int32_t CategoryInfo::itemCodeOf(int item) const {
     return flagStoreInfo(store).codeBase + flagOf(item);
 }
 
-const std::array<CategoryInfo, kCategoryCount>& categories() { return kCategories; }
+std::string CategoryInfo::pictureOf(int item) const {
+    return std::string(folder) + "/" + std::to_string(pictureNumber(*this, item));
+}
 
-const CategoryInfo& categoryInfo(CostumeCategory c) { return kCategories[std::size_t(c)]; }
+std::string CategoryInfo::thumbOf(int item) const {
+    return "thumb/" + pictureOf(item);
+}
+
+std::string CategoryInfo::spritesField() const {
+    return named(outfitSpritesField, name, "change");
+}
+std::string CategoryInfo::overlaysField() const {
+    return named({}, name, "checkimage");
+}
+std::string CategoryInfo::buttonsField() const {
+    return named({}, name, "ob");
+}
+std::string CategoryInfo::thumbsField() const {
+    return named(thumbPicturesField, name, "change");
+}
+
+const std::array<CategoryInfo, kCategoryCount>& categories() {
+    return kCategories;
+}
+
+const CategoryInfo& categoryInfo(CostumeCategory c) {
+    return kCategories[std::size_t(c)];
+}
 
 const CategoryInfo* categoryByName(std::string_view name) {
     for (const CategoryInfo& c : kCategories)
@@ -70,23 +150,22 @@ const CategoryInfo* categoryByCosPanel(int panel) {
     return nullptr;
 }
 
-const FlagStoreInfo& flagStoreInfo(FlagStore store) { return kStores[std::size_t(store)]; }
+const FlagStoreInfo& flagStoreInfo(FlagStore store) {
+    return kStores[std::size_t(store)];
+}
 
 std::int32_t flagDefault(FlagStore store, int n) {
-    if (n < 1 || n > flagStoreInfo(store).size) return 0;
-    switch (store) {
-    case S::Head:
-    case S::Back:
-    case S::Sticker:
-        return n <= 40 ? 1 : 0;
-    case S::Body:
-        for (const auto& [lo, hi] : kFreeBodyRuns)
-            if (n >= lo && n <= hi) return 1;
-        return 0;
-    case S::None:
-        break;
-    }
-    return 0;
+    if (store == S::None || n < 1 || n > flagStoreInfo(store).size) return 0;
+    if (const auto item = itemOfFlag(store, n))
+        return item->item <= item->category->freeItems ? 1 : 0;
+    return flagStoreInfo(store).unusedDefault;
+}
+
+std::optional<ItemRef> itemOfFlag(FlagStore store, int n) {
+    for (const CategoryInfo& c : kCategories)
+        if (c.lockable() && c.store == store && n >= c.firstFlag && n <= c.lastFlag())
+            return ItemRef{&c, n - c.firstFlag + 1};
+    return std::nullopt;
 }
 
 std::optional<ItemRef> itemOfCode(std::int32_t code) {

@@ -7,11 +7,20 @@
 //   back panel 3.
 // - Item k of a lockable category has flag number first + k - 1 in its store
 //   and the item code store base + flag number. Within a category the free
-//   items come first.
-// - Every other piece of the game reads the numbers from here.
+//   items come first. Flags outside every category read the store's
+//   `unusedDefault`.
+// - The pictures of an item are numbered like its flag (Wedding item 1 is
+//   Body401 and dresses body/401); the back hair's pictures are numbered like
+//   its items. An item dresses <folder>/<number> and its button shows
+//   thumb/<folder>/<number>.
+// - Each category's fields are named after it: <name>change (sprites, in
+//   Allcosclick and Allbuttonimage), <name>checkimage (lock overlays) and
+//   <name>ob (buttons), but for the two names the table spells otherwise.
+// - Every other piece of the game reads the numbers and names from here.
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace dressup {
@@ -25,27 +34,43 @@ constexpr int kCategoryCount = 23;
 
 enum class FlagStore { None, Head, Body, Back, Sticker };
 
+// What choosing an item changes: a sprite layer of the character, the
+// background picture, or (stickers) a new sticker placed on the picture.
+enum class Layer { Head, Hairback, Body, Background, Sticker };
+
 struct CategoryInfo {
     CostumeCategory category;
-    std::string_view name;         // "Head", "Dress", ... as in object names
-    bool onBackPanel;              // Background and Sticker
-    int panel;                     // cos panel 1..21, or back panel 2..3
+    std::string_view name;         // "Head", "Dress", ...: object and field names
+    bool onBackPanel = false;      // Background and Sticker
+    int panel = 0;                 // cos panel 1..21, or back panel 2..3
     std::string_view koreanLabel;  // tab labels; '\n' breaks the line
     std::string_view englishLabel;
-    FlagStore store;
-    int firstFlag;                 // first flag number in the store (0: none)
-    int items;                     // item count (Overalls: set by the scene)
-    int freeItems;                 // items 1..freeItems are free by default
-    std::string_view lockRoutine;  // Lockopen routine
-    std::string_view unlockRoutine; // Adsmanager routine
-    std::string_view thumbRoutine; // Allbuttonimage routine
-    std::string_view dressRoutine; // Allcosclick routine
-    std::string_view stem;         // field stem in Allcosclick / Allbuttonimage
+    Layer layer = Layer::Body;
+    std::string_view folder = "body"; // of the item pictures
+    FlagStore store = FlagStore::None;
+    int firstFlag = 0;             // first flag number in the store (0: none)
+    int items = 0;
+    int freeItems = 0;             // items 1..freeItems are free by default
+    std::string_view open;         // Allcosclick's dressing and Allbuttonimage's routine
+    std::string_view lockRoutine;  // Lockopen's routine
+    std::string_view unlockRoutine; // Adsmanager's routine
+    std::string_view outfitSpritesField = {}; // when not <name>change
+    std::string_view thumbPicturesField = {}; // when not <name>change
 
     int lastFlag() const { return firstFlag + items - 1; }
     bool lockable() const { return store != FlagStore::None; }
     int flagOf(int item) const { return firstFlag + item - 1; }
     std::int32_t itemCodeOf(int item) const;
+    // "body/401" and "thumb/body/401" for Wedding item 1.
+    std::string pictureOf(int item) const;
+    std::string thumbOf(int item) const;
+
+    // Field names: Allcosclick's sprites and overlays, Allbuttonimage's
+    // buttons and pictures.
+    std::string spritesField() const;
+    std::string overlaysField() const;
+    std::string buttonsField() const;
+    std::string thumbsField() const;
 };
 
 const std::array<CategoryInfo, kCategoryCount>& categories();
@@ -55,9 +80,10 @@ const CategoryInfo* categoryByCosPanel(int panel);
 
 struct FlagStoreInfo {
     FlagStore store;
-    std::string_view stem; // key stem: "Head", "Body", "Back", "Sticker"
-    int size;              // flag numbers 1..size
-    std::int32_t codeBase; // 0, 1000, 2000, 3000
+    std::string_view stem;   // key stem: "Head", "Body", "Back", "Sticker"
+    int size = 0;            // flag numbers 1..size
+    std::int32_t codeBase = 0; // 0, 1000, 2000, 3000
+    int unusedDefault = 0;   // of the flags that belong to no category
 };
 const FlagStoreInfo& flagStoreInfo(FlagStore store);
 
@@ -71,5 +97,7 @@ struct ItemRef {
     int item;
 };
 std::optional<ItemRef> itemOfCode(std::int32_t code);
+// The category and item number a flag of a store belongs to, if any.
+std::optional<ItemRef> itemOfFlag(FlagStore store, int n);
 
 } // namespace dressup

@@ -42,12 +42,12 @@ void Adsmanager::Checkopen(std::int32_t check) {
     const std::int32_t back = codeBase(FlagStore::Back);
     const std::int32_t sticker = codeBase(FlagStore::Sticker);
     if (check < body) {
-        Headopen(check - codeBase(FlagStore::Head));
+        unlock(CostumeCategory::Head, check - codeBase(FlagStore::Head));
     } else if (check == body || check >= back) {
         if (check > back && check < back + kCodeBlock)
-            Backopen(check - back);
+            unlock(CostumeCategory::Background, check - back);
         else if (check > sticker && check < sticker + kCodeBlock)
-            Stickeropen(check - sticker);
+            unlock(CostumeCategory::Sticker, check - sticker);
     } else if (const auto item = itemOfCode(check);
                item && item->category->store == FlagStore::Body) {
         unlock(item->category->category, check - body);
@@ -77,34 +77,18 @@ void Adsmanager::Custompanelopen(const std::string& custom) {
 
 void registerAdsmanager(TypeRegistry& r) {
     using A = Adsmanager;
-    r.add<Adsmanager>("Adsmanager")
-        .field("Custompanel", &A::Custompanel)
-        .field("Custompaneltext", &A::Custompaneltext)
-        .field("Lockopen", &A::Lockopen)
-        .op("Checkopen", &A::Checkopen)
-        .op("Custompanelopen", &A::Custompanelopen)
-        .op("Headopen", &A::Headopen)
-        .op("Dressopen", &A::Dressopen)
-        .op("Pajamaopen", &A::Pajamaopen)
-        .op("Yundongopen", &A::Yundongopen)
-        .op("Suitopen", &A::Suitopen)
-        .op("Chinadressopen", &A::Chinadressopen)
-        .op("Weddingopen", &A::Weddingopen)
-        .op("Apronopen", &A::Apronopen)
-        .op("Magicgirlopen", &A::Magicgirlopen)
-        .op("Schoolopen", &A::Schoolopen)
-        .op("Cassopen", &A::Cassopen)
-        .op("Cheerideropen", &A::Cheerideropen)
-        .op("Labcoatopen", &A::Labcoatopen)
-        .op("Milopen", &A::Milopen)
-        .op("Waitopen", &A::Waitopen)
-        .op("Tuxidoopen", &A::Tuxidoopen)
-        .op("Bloomeropen", &A::Bloomeropen)
-        .op("Mikoopen", &A::Mikoopen)
-        .op("Nurseopen", &A::Nurseopen)
-        .op("Qitaopen", &A::Qitaopen)
-        .op("Backopen", &A::Backopen)
-        .op("Stickeropen", &A::Stickeropen);
+    auto type = r.add<Adsmanager>("Adsmanager")
+                    .field("Custompanel", &A::Custompanel)
+                    .field("Custompaneltext", &A::Custompaneltext)
+                    .field("Lockopen", &A::Lockopen)
+                    .op("Checkopen", &A::Checkopen)
+                    .op("Custompanelopen", &A::Custompanelopen);
+    for (const CategoryInfo& info : categories()) {
+        const CostumeCategory c = info.category;
+        if (info.lockable())
+            type.op(std::string(info.unlockRoutine),
+                    [c](A& a, std::int32_t count) { a.unlock(c, count); });
+    }
 }
 
 } // namespace dressup

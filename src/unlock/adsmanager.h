@@ -41,31 +41,9 @@ class Adsmanager : public Component {
     void Checkopen(std::int32_t check);
     void Custompanelopen(const std::string& custom);
 
-    // Unlocks flag `count` of the category's store if the category takes it.
+    // The unlock routine of a category (Headopen, Dressopen, Pajamaopen, ...):
+    // unlocks flag `count` of the category's store if the category takes it.
     void unlock(CostumeCategory c, std::int32_t count);
-
-    void Headopen(std::int32_t count) { unlock(CostumeCategory::Head, count); }
-    void Dressopen(std::int32_t count) { unlock(CostumeCategory::Dress, count); }
-    void Pajamaopen(std::int32_t count) { unlock(CostumeCategory::Pajamas, count); }
-    void Yundongopen(std::int32_t count) { unlock(CostumeCategory::Sweatpants, count); }
-    void Suitopen(std::int32_t count) { unlock(CostumeCategory::Suits, count); }
-    void Chinadressopen(std::int32_t count) { unlock(CostumeCategory::Chinadress, count); }
-    void Weddingopen(std::int32_t count) { unlock(CostumeCategory::Wedding, count); }
-    void Apronopen(std::int32_t count) { unlock(CostumeCategory::Apron, count); }
-    void Magicgirlopen(std::int32_t count) { unlock(CostumeCategory::Magicgirl, count); }
-    void Schoolopen(std::int32_t count) { unlock(CostumeCategory::School, count); }
-    void Cassopen(std::int32_t count) { unlock(CostumeCategory::Cass, count); }
-    void Cheerideropen(std::int32_t count) { unlock(CostumeCategory::Cheerleader, count); }
-    void Labcoatopen(std::int32_t count) { unlock(CostumeCategory::Labcoat, count); }
-    void Milopen(std::int32_t count) { unlock(CostumeCategory::Mil, count); }
-    void Waitopen(std::int32_t count) { unlock(CostumeCategory::Waitress, count); }
-    void Tuxidoopen(std::int32_t count) { unlock(CostumeCategory::Tuxedo, count); }
-    void Bloomeropen(std::int32_t count) { unlock(CostumeCategory::Bloomers, count); }
-    void Mikoopen(std::int32_t count) { unlock(CostumeCategory::Miko, count); }
-    void Nurseopen(std::int32_t count) { unlock(CostumeCategory::Nurse, count); }
-    void Qitaopen(std::int32_t count) { unlock(CostumeCategory::Qita, count); }
-    void Backopen(std::int32_t count) { unlock(CostumeCategory::Background, count); }
-    void Stickeropen(std::int32_t count) { unlock(CostumeCategory::Sticker, count); }
 
     void onStart() override;
 

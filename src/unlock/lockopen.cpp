@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dressup/allcosclick.h"
 #include "platform/core/field_codecs.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -25,7 +26,7 @@ void Lockopen::refresh(CostumeCategory c) {
     if (!info.lockable()) return;
     const dressup::Allcosclick* cos = outfit();
     if (!cos) return logLine("locks", std::string(info.lockRoutine) + ": no Allcosclick");
-    const std::vector<ObjectRef>& list = *cos->overlays(c);
+    const std::vector<ObjectRef>& list = cos->overlays(c);
     int missing = 0;
     for (int n = 1; n <= info.items; ++n) {
         if (readFlag(info.store, info.flagOf(n)) != 1) continue;
@@ -42,30 +43,11 @@ void Lockopen::refresh(CostumeCategory c) {
 
 void registerLockopen(TypeRegistry& r) {
     using L = Lockopen;
-    r.add<Lockopen>("Lockopen")
-        .field("Allcosclick", &L::Allcosclick)
-        .op("Hedlockopen", &L::Hedlockopen)
-        .op("Dresslockopen", &L::Dresslockopen)
-        .op("Pajamalockopen", &L::Pajamalockopen)
-        .op("Yundonglockopen", &L::Yundonglockopen)
-        .op("Suitlockopen", &L::Suitlockopen)
-        .op("Chinadresslockopen", &L::Chinadresslockopen)
-        .op("Weddinglockopen", &L::Weddinglockopen)
-        .op("Apronlockopen", &L::Apronlockopen)
-        .op("Magicgirllockopen", &L::Magicgirllockopen)
-        .op("Schoollockopen", &L::Schoollockopen)
-        .op("Casslockopen", &L::Casslockopen)
-        .op("Cheeriderlockopen", &L::Cheeriderlockopen)
-        .op("Lapcoatlockopen", &L::Lapcoatlockopen)
-        .op("Millockopen", &L::Millockopen)
-        .op("Waitlockopen", &L::Waitlockopen)
-        .op("Tuxidolockopen", &L::Tuxidolockopen)
-        .op("Bloomerlockopen", &L::Bloomerlockopen)
-        .op("Mikolockopen", &L::Mikolockopen)
-        .op("Nurselockopen", &L::Nurselockopen)
-        .op("Qitalockopen", &L::Qitalockopen)
-        .op("Backlockopen", &L::Backlockopen)
-        .op("Stickerlockopen", &L::Stickerlockopen);
+    auto type = r.add<Lockopen>("Lockopen").field("Allcosclick", &L::Allcosclick);
+    for (const CategoryInfo& info : categories()) {
+        const CostumeCategory c = info.category;
+        if (info.lockable()) type.op(std::string(info.lockRoutine), [c](L& l) { l.refresh(c); });
+    }
 }
 
 } // namespace dressup

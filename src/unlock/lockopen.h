@@ -13,7 +13,6 @@
 //   up, Sticker91 and up and Body777 and up hide nothing.
 // - The Allcosclick field comes from the scene data or, when the scene leaves it
 //   empty, from a look-up by type before the first frame.
-#include "dressup/allcosclick.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/registry.h"
@@ -21,34 +20,14 @@
 
 namespace dressup {
 
+class Allcosclick;
+
 class Lockopen : public Component {
   public:
     Ref<dressup::Allcosclick> Allcosclick;
 
+    // The lock routine of a category (Hedlockopen, Dresslockopen, ...).
     void refresh(CostumeCategory c);
-
-    void Hedlockopen() { refresh(CostumeCategory::Head); }
-    void Dresslockopen() { refresh(CostumeCategory::Dress); }
-    void Pajamalockopen() { refresh(CostumeCategory::Pajamas); }
-    void Yundonglockopen() { refresh(CostumeCategory::Sweatpants); }
-    void Suitlockopen() { refresh(CostumeCategory::Suits); }
-    void Chinadresslockopen() { refresh(CostumeCategory::Chinadress); }
-    void Weddinglockopen() { refresh(CostumeCategory::Wedding); }
-    void Apronlockopen() { refresh(CostumeCategory::Apron); }
-    void Magicgirllockopen() { refresh(CostumeCategory::Magicgirl); }
-    void Schoollockopen() { refresh(CostumeCategory::School); }
-    void Casslockopen() { refresh(CostumeCategory::Cass); }
-    void Cheeriderlockopen() { refresh(CostumeCategory::Cheerleader); }
-    void Lapcoatlockopen() { refresh(CostumeCategory::Labcoat); }
-    void Millockopen() { refresh(CostumeCategory::Mil); }
-    void Waitlockopen() { refresh(CostumeCategory::Waitress); }
-    void Tuxidolockopen() { refresh(CostumeCategory::Tuxedo); }
-    void Bloomerlockopen() { refresh(CostumeCategory::Bloomers); }
-    void Mikolockopen() { refresh(CostumeCategory::Miko); }
-    void Nurselockopen() { refresh(CostumeCategory::Nurse); }
-    void Qitalockopen() { refresh(CostumeCategory::Qita); }
-    void Backlockopen() { refresh(CostumeCategory::Background); }
-    void Stickerlockopen() { refresh(CostumeCategory::Sticker); }
 
     void onStart() override;
 

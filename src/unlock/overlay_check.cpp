@@ -43,11 +43,10 @@ std::string checkLockOverlayCodes(const World& world) {
     if (!outfit) return "";
     for (const CategoryInfo& info : categories()) {
         if (!info.lockable()) continue;
-        const std::vector<ObjectRef>* list = outfit->overlays(info.category);
-        if (!list) continue;
+        const std::vector<ObjectRef>& list = outfit->overlays(info.category);
         std::vector<std::int32_t> codes;
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const ObjectRef overlay = (*list)[i];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const ObjectRef overlay = list[i];
             if (!world.exists(overlay)) continue;
             const int item = int(i) + 1;
             const std::int32_t expected = info.itemCodeOf(item);

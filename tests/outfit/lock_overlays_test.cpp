@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "../support/log_capture.h"
+#include "dressup/allcosclick.h"
 #include "state/flag_stores.h"
 #include "unlock/lockopen.h"
 #include "wardrobe_fixture.h"
@@ -59,7 +60,7 @@ TEST_F(Locks, OnlyExactly1Unlocks) {
     heads.setFlag(42, 2);
     heads.setFlag(43, -1);
     heads.setFlag(1, 0); // a free item locked again by the store
-    locks().Hedlockopen();
+    locks().refresh(C::Head);
     EXPECT_FALSE(tw.active("Headlock41"));
     EXPECT_TRUE(tw.active("Headlock42"));
     EXPECT_TRUE(tw.active("Headlock43"));
@@ -69,7 +70,7 @@ TEST_F(Locks, OnlyExactly1Unlocks) {
 
 TEST_F(Locks, AnUnlockedCheerleaderHidesOnlyItsOwnOverlay) {
     Databody::Instance().setFlag(565, 1);
-    locks().Cheeriderlockopen();
+    locks().refresh(C::Cheerleader);
     EXPECT_EQ(shownOverlays(C::Cheerleader), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
                                                                18, 19, 20, 21, 22, 23, 24, 25}));
     EXPECT_FALSE(tw.active("Cheerleaderlock4"));
@@ -81,9 +82,9 @@ TEST_F(Locks, FlagsPastTheCategoriesHideNothing) {
         Databack::Instance().setFlag(n, 1);
     for (int n = 91; n <= 100; ++n)
         Datasticker::Instance().setFlag(n, 1);
-    locks().Backlockopen();
-    locks().Stickerlockopen();
-    locks().Qitalockopen(); // Body777 and up read 1 but belong to no category
+    locks().refresh(C::Background);
+    locks().refresh(C::Sticker);
+    locks().refresh(C::Qita); // Body777 and up read 1 but belong to no category
     EXPECT_EQ(shownOverlays(C::Background), numbers(41, 113));
     EXPECT_EQ(shownOverlays(C::Sticker), numbers(41, 100));
     EXPECT_EQ(shownOverlays(C::Qita), numbers(1, 23));
@@ -91,11 +92,11 @@ TEST_F(Locks, FlagsPastTheCategoriesHideNothing) {
 
 TEST_F(Locks, AFlagSetBackTo0ShowsNothingAgain) {
     Databody::Instance().setFlag(100, 1);
-    locks().Dresslockopen();
+    locks().refresh(C::Dress);
     ASSERT_FALSE(tw.active("Dresslock100"));
     Databody::Instance().setFlag(100, 0);
     tw.store->deleteAll();
-    locks().Dresslockopen();
+    locks().refresh(C::Dress);
     EXPECT_FALSE(tw.active("Dresslock100"));
     EXPECT_FALSE(tw.active("Dresslock1"));
 }
@@ -125,7 +126,7 @@ TEST(LocksWithShortLists, UnlockedItemsWithoutAnOverlayAreLogged) {
     for (int n = 559; n <= 561; ++n)
         Databody::Instance().setFlag(n, 1);
     LogCapture log;
-    tw.component<Lockopen>("Locks")->Casslockopen();
+    tw.component<Lockopen>("Locks")->refresh(C::Cass);
     EXPECT_FALSE(tw.active("Castlock1"));
     EXPECT_FALSE(tw.active("Castlock2"));
     EXPECT_EQ(log.lines.size(), 1u);
@@ -137,7 +138,7 @@ TEST(LocksWithoutOutfit, SayWhatIsMissing) {
               "");
     LogCapture log;
     tw.frames();
-    tw.component<Lockopen>("Locks")->Hedlockopen();
+    tw.component<Lockopen>("Locks")->refresh(C::Head);
     EXPECT_EQ(log.lines.size(), 1u);
 }
 

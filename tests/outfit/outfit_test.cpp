@@ -53,7 +53,7 @@ TEST_P(DressingOperation, ReplacesOnlyItsOwnLayer) {
         break;
     }
     const std::int32_t four = 4;
-    ASSERT_EQ(call("Outfit", "Allcosclick", info.dressRoutine, &four), "");
+    ASSERT_EQ(call("Outfit", "Allcosclick", info.open, &four), "");
     EXPECT_EQ(worn(), expected);
     expectOtherOverlaysShown(C::Overalls);
 }
@@ -69,11 +69,11 @@ INSTANTIATE_TEST_SUITE_P(EveryWornCategory, DressingOperation,
                          [](const auto& p) { return std::string(categoryInfo(p.param).name); });
 
 TEST_F(Outfit, BodyCategoriesShareOneLayer) {
-    outfit().Dressopen(5);
-    outfit().Pajamasopen(3);
+    outfit().dress(C::Dress, 5);
+    outfit().dress(C::Pajamas, 3);
     EXPECT_EQ(worn(), (Worn{"Head_1", "Pajamas_3", "start", "start"}));
-    outfit().Headopen(2);
-    outfit().Cassopen(1); // locked on a fresh store, dressed all the same
+    outfit().dress(C::Head, 2);
+    outfit().dress(C::Cass, 1); // locked on a fresh store, dressed all the same
     EXPECT_EQ(worn(), (Worn{"Head_2", "Cass_1", "start", "start"}));
 }
 
@@ -81,9 +81,9 @@ TEST_F(Outfit, NumbersOutsideTheListAreIgnoredWithOneLine) {
     const Worn before = worn();
     for (const std::int32_t n : {0, -1, 6, INT_MAX, INT_MIN}) {
         LogCapture log;
-        outfit().Dressopen(n);
-        outfit().Overallsopen(n);
-        outfit().Backgroundopen(n);
+        outfit().dress(C::Dress, n);
+        outfit().dress(C::Overalls, n);
+        outfit().dress(C::Background, n);
         EXPECT_EQ(log.lines.size(), 3u) << n;
     }
     EXPECT_EQ(worn(), before);
@@ -92,7 +92,7 @@ TEST_F(Outfit, NumbersOutsideTheListAreIgnoredWithOneLine) {
 
 TEST_F(Outfit, BackHairHidesItsCoverAndTakingItOffLeavesItHidden) {
     ASSERT_TRUE(tw.active("tumingcheck"));
-    outfit().Overallsopen(2);
+    outfit().dress(C::Overalls, 2);
     EXPECT_EQ(layerSprite(tw, "hairback"), "Overalls_2");
     EXPECT_FALSE(tw.active("tumingcheck"));
     ASSERT_EQ(call("Outfit", "Allcosclick", "Overallclose"), "");
@@ -102,11 +102,11 @@ TEST_F(Outfit, BackHairHidesItsCoverAndTakingItOffLeavesItHidden) {
 }
 
 TEST_F(Outfit, StickerNumberIsStoredBeforeTheCopyIsMade) {
-    outfit().Stickeropen(7);
+    outfit().dress(C::Sticker, 7);
     EXPECT_EQ(StickerProbe::seen, std::vector<std::int32_t>{7});
     EXPECT_EQ(DataController::Instance().Sticker(), 7);
-    outfit().Stickeropen(7);
-    outfit().Stickeropen(90);
+    outfit().dress(C::Sticker, 7);
+    outfit().dress(C::Sticker, 90);
     EXPECT_EQ(StickerProbe::seen, (std::vector<std::int32_t>{7, 7, 90}));
 
     int copies = 0;
@@ -126,20 +126,26 @@ TEST_F(Outfit, StickerNumberIsStoredBeforeTheCopyIsMade) {
 
 TEST_F(Outfit, StickerNumbersOutsideTheCatalogueAreIgnored) {
     LogCapture log;
-    outfit().Stickeropen(0);
-    outfit().Stickeropen(91);
+    outfit().dress(C::Sticker, 0);
+    outfit().dress(C::Sticker, 91);
     EXPECT_EQ(log.lines.size(), 2u);
     EXPECT_TRUE(StickerProbe::seen.empty());
     EXPECT_FALSE(tw.store->hasKey("Sticker"));
 }
 
-TEST_F(Outfit, ListsAreReachableByCategory) {
-    EXPECT_EQ(outfit().overlays(C::Cass), &outfit().Casscheckimage);
-    EXPECT_EQ(outfit().overlays(C::Sticker), &outfit().Stickercheckimage);
-    EXPECT_EQ(outfit().sprites(C::Head), &outfit().headchange);
-    EXPECT_EQ(outfit().sprites(C::Background), &outfit().Backgroundchange);
-    EXPECT_EQ(outfit().sprites(C::Sticker), nullptr);
-    EXPECT_EQ(outfit().sprites(C::Qita)->size(), 5u);
+TEST_F(Outfit, EachCategoryHasItsOwnLists) {
+    for (const CategoryInfo& c : categories()) {
+        const std::string stem(c.name);
+        if (c.layer != Layer::Sticker) {
+            ASSERT_EQ(outfit().sprites(c.category).size(), 5u) << stem;
+            EXPECT_EQ(outfit().sprites(c.category)[4].name(), stem + "_5");
+        }
+        if (!c.lockable()) continue;
+        const std::vector<ObjectRef>& locks = outfit().overlays(c.category);
+        ASSERT_EQ(locks.size(), std::size_t(c.items + 10)) << stem;
+        EXPECT_EQ(tw.world->get(locks.back())->name(), stem + "lock" + std::to_string(c.items + 10));
+    }
+    EXPECT_TRUE(outfit().sprites(C::Sticker).empty()); // the template's own
 }
 
 TEST(OutfitWithoutScene, MissingLayersAreLoggedNotFollowed) {
@@ -151,7 +157,7 @@ TEST(OutfitWithoutScene, MissingLayersAreLoggedNotFollowed) {
     tw.frames(); // head 1 and dress 1 of empty lists
     Allcosclick& outfit = *tw.component<Allcosclick>("Outfit");
     outfit.Overallclose();
-    outfit.Stickeropen(1);
+    outfit.dress(C::Sticker, 1);
     EXPECT_EQ(log.lines.size(), 4u);
     EXPECT_FALSE(tw.store->hasKey("Sticker"));
 }

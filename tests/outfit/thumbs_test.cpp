@@ -22,8 +22,8 @@ class Thumbnails : public WardrobeTest, public ::testing::WithParamInterface<C> 
 
 TEST_P(Thumbnails, FillOnlyTheOpenedCategoryAndLeaveButtonsBeyondThePictures) {
     const CategoryInfo& info = categoryInfo(GetParam());
-    ASSERT_EQ(call("Thumbs", "Allbuttonimage", info.thumbRoutine), "");
-    ASSERT_EQ(call("Thumbs", "Allbuttonimage", info.thumbRoutine), ""); // twice: the same
+    ASSERT_EQ(call("Thumbs", "Allbuttonimage", info.open), "");
+    ASSERT_EQ(call("Thumbs", "Allbuttonimage", info.open), ""); // twice: the same
     const std::string s(info.name);
     EXPECT_EQ(buttonPictures(tw, s, 4),
               (std::vector<std::string>{s + "_1", s + "_2", s + "_3", "start"}));
@@ -63,14 +63,14 @@ class UnevenThumbnails : public ::testing::Test {
 
 TEST_F(UnevenThumbnails, AnEmptyPictureListChangesNothing) {
     LogCapture log;
-    thumbs().Headopen();
+    thumbs().fill(CostumeCategory::Head);
     EXPECT_EQ(buttonPictures(tw, "Head", 3), std::vector<std::string>(3, "start"));
     EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(UnevenThumbnails, MissingButtonsAndImagesAreSkippedWithALine) {
     LogCapture log;
-    thumbs().Dressopen();
+    thumbs().fill(CostumeCategory::Dress);
     EXPECT_EQ(imageSprite(tw, "Dressbutton2"), "Dress_2");
     EXPECT_EQ(log.lines.size(), 2u); // too few buttons; button 1 has no image
 }

@@ -86,7 +86,7 @@ std::vector<int> FightTest::switchedOn(const std::string& stem, int from, int to
 
 int FightTest::backHairCount() const {
     const auto* outfit = tw->world->findComponent<Allcosclick>();
-    return outfit ? int(outfit->sprites(CostumeCategory::Overalls)->size()) : 0;
+    return outfit ? int(outfit->sprites(CostumeCategory::Overalls).size()) : 0;
 }
 
 std::string buttonName(CostumeCategory c, int item) {

@@ -81,7 +81,7 @@ TEST_F(SceneLayoutTest, EveryItemButtonDressesItsItemAndEveryLockAsksForItsCode)
             const ButtonCall* dress = callOf(*b, 0);
             ASSERT_NE(dress, nullptr);
             EXPECT_EQ(dress->component, "Allcosclick");
-            EXPECT_EQ(dress->operation, c.dressRoutine);
+            EXPECT_EQ(dress->operation, c.open);
             EXPECT_EQ(dress->arg, OperationArg(std::int32_t(n)));
             const ObjectRef lock =
                 tw->world->findChild(tw->find(buttonName(c.category, n)), lockName(c.category, n));

@@ -1,8 +1,11 @@
-// The category table checked against the wardrobe as the game ships it: every
-// row written out here once more, the default runs of the body flags, and the
-// item codes at the edges.
+// The catalogue's rules: every category once on its own panel, flags that
+// follow one another within each store, item codes that lead back to their
+// items, free items first, and the wardrobe's counts.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,41 +18,16 @@ namespace {
 using C = CostumeCategory;
 using S = FlagStore;
 
-struct Row {
-    C category;
-    bool backPanel;
-    int panel;
-    std::string_view korean, english;
-    S store;
-    int first, last, items, free;
-    int firstCode, lastCode;
-    std::string_view lockRoutine, unlockRoutine;
-};
-
+// The wardrobe's counts of items and of free items, as the game's design
+// sets them (the back hair has no flags, so all of it is free).
 // clang-format off
-const std::vector<Row> kRows = {
-    {C::Head,        false, 1,  "얼굴",          "Face",            S::Head,    1,   160, 160, 40, 1,    160,  "Hedlockopen",        "Headopen"},
-    {C::Dress,       false, 2,  "드레스",        "Dress",           S::Body,    1,   160, 160, 80, 1001, 1160, "Dresslockopen",      "Dressopen"},
-    {C::Pajamas,     false, 3,  "잠옷",          "Pajamas",         S::Body,    161, 240, 80,  40, 1161, 1240, "Pajamalockopen",     "Pajamaopen"},
-    {C::Sweatpants,  false, 5,  "운동복",        "sweatsuit",       S::Body,    241, 280, 40,  20, 1241, 1280, "Yundonglockopen",    "Yundongopen"},
-    {C::Suits,       false, 6,  "일체형\n슈트",  "All in one suit", S::Body,    281, 360, 80,  40, 1281, 1360, "Suitlockopen",       "Suitopen"},
-    {C::Chinadress,  false, 7,  "차이나 드레스", "China dress",     S::Body,    361, 400, 40,  20, 1361, 1400, "Chinadresslockopen", "Chinadressopen"},
-    {C::Wedding,     false, 8,  "웨딩\n드레스",  "Wedding dress",   S::Body,    401, 426, 26,  13, 1401, 1426, "Weddinglockopen",    "Weddingopen"},
-    {C::Apron,       false, 9,  "앞치마",        "Apron",           S::Body,    427, 453, 27,  13, 1427, 1453, "Apronlockopen",      "Apronopen"},
-    {C::Magicgirl,   false, 10, "마법\n소녀",    "Magic girl",      S::Body,    454, 520, 67,  40, 1454, 1520, "Magicgirllockopen",  "Magicgirlopen"},
-    {C::School,      false, 11, "교복",          "School uniform",  S::Body,    521, 558, 38,  19, 1521, 1558, "Schoollockopen",     "Schoolopen"},
-    {C::Cass,        false, 12, "수녀복",        "Nun's dress",     S::Body,    559, 561, 3,   0,  1559, 1561, "Casslockopen",       "Cassopen"},
-    {C::Cheerleader, false, 13, "치어\n리더",    "Cheerleader",     S::Body,    562, 576, 15,  7,  1562, 1576, "Cheeriderlockopen",  "Cheerideropen"},
-    {C::Labcoat,     false, 14, "연구복",        "Lap coat",        S::Body,    577, 599, 23,  11, 1577, 1599, "Lapcoatlockopen",    "Labcoatopen"},
-    {C::Mil,         false, 15, "제복",          "Uniform",         S::Body,    600, 639, 40,  20, 1600, 1639, "Millockopen",        "Milopen"},
-    {C::Waitress,    false, 16, "종업원",        "Waitress",        S::Body,    640, 652, 13,  6,  1640, 1652, "Waitlockopen",       "Waitopen"},
-    {C::Tuxedo,      false, 17, "정장",          "Suit",            S::Body,    653, 685, 33,  17, 1653, 1685, "Tuxidolockopen",     "Tuxidoopen"},
-    {C::Bloomers,    false, 18, "블루머",        "Bloomer",         S::Body,    686, 720, 35,  17, 1686, 1720, "Bloomerlockopen",    "Bloomeropen"},
-    {C::Miko,        false, 19, "무녀",          "Miko",            S::Body,    721, 737, 17,  8,  1721, 1737, "Mikolockopen",       "Mikoopen"},
-    {C::Nurse,       false, 20, "간호사",        "Nurse",           S::Body,    738, 763, 26,  13, 1738, 1763, "Nurselockopen",      "Nurseopen"},
-    {C::Qita,        false, 21, "기타",          "...",             S::Body,    764, 776, 13,  0,  1764, 1776, "Qitalockopen",       "Qitaopen"},
-    {C::Background,  true,  2,  "배경",          "Background",      S::Back,    1,   103, 103, 40, 2001, 2103, "Backlockopen",       "Backopen"},
-    {C::Sticker,     true,  3,  "스티커",        "Sticker",         S::Sticker, 1,   90,  90,  40, 3001, 3090, "Stickerlockopen",    "Stickeropen"},
+const std::map<std::string_view, std::pair<int, int>> kCounts = {
+    {"Head", {160, 40}}, {"Dress", {160, 80}}, {"Pajamas", {80, 40}}, {"Overalls", {40, 40}},
+    {"Sweatpants", {40, 20}}, {"Suits", {80, 40}}, {"Chinadress", {40, 20}},
+    {"Wedding", {26, 13}}, {"Apron", {27, 13}}, {"Magicgirl", {67, 40}}, {"School", {38, 19}},
+    {"Cass", {3, 0}}, {"Cheerleader", {15, 7}}, {"Labcoat", {23, 11}}, {"Mil", {40, 20}},
+    {"Waitress", {13, 6}}, {"Tuxedo", {33, 17}}, {"Bloomers", {35, 17}}, {"Miko", {17, 8}},
+    {"Nurse", {26, 13}}, {"Qita", {13, 0}}, {"Background", {103, 40}}, {"Sticker", {90, 40}},
 };
 
 // The body flags that read 1 on a fresh store.
@@ -66,108 +44,134 @@ bool inFreeBodyRun(int n) {
     return false;
 }
 
-class CatalogueRow : public ::testing::TestWithParam<Row> {};
-
-TEST_P(CatalogueRow, MatchesTheWardrobe) {
-    const Row& row = GetParam();
-    const CategoryInfo& info = categoryInfo(row.category);
-    EXPECT_EQ(info.category, row.category);
-    EXPECT_EQ(info.onBackPanel, row.backPanel);
-    EXPECT_EQ(info.panel, row.panel);
-    EXPECT_EQ(info.koreanLabel, row.korean);
-    EXPECT_EQ(info.englishLabel, row.english);
-    EXPECT_EQ(info.store, row.store);
-    EXPECT_EQ(info.firstFlag, row.first);
-    EXPECT_EQ(info.lastFlag(), row.last);
-    EXPECT_EQ(info.items, row.items);
-    EXPECT_EQ(info.freeItems, row.free);
-    EXPECT_EQ(info.itemCodeOf(1), row.firstCode);
-    EXPECT_EQ(info.itemCodeOf(row.items), row.lastCode);
-    EXPECT_EQ(info.lockRoutine, row.lockRoutine);
-    EXPECT_EQ(info.unlockRoutine, row.unlockRoutine);
-    EXPECT_TRUE(info.lockable());
+std::vector<C> lockable() {
+    std::vector<C> out;
+    for (const CategoryInfo& c : categories())
+        if (c.lockable()) out.push_back(c.category);
+    return out;
 }
 
-TEST_P(CatalogueRow, FreeItemsComeFirstAndTheRestIsLocked) {
-    const Row& row = GetParam();
-    for (int item = 1; item <= row.items; ++item)
-        EXPECT_EQ(flagDefault(row.store, row.first + item - 1), item <= row.free ? 1 : 0)
+TEST(Catalogue, CountsAreTheWardrobes) {
+    ASSERT_EQ(categories().size(), kCounts.size());
+    for (const CategoryInfo& c : categories()) {
+        ASSERT_TRUE(kCounts.contains(c.name)) << c.name;
+        EXPECT_EQ(c.items, kCounts.at(c.name).first) << c.name;
+        EXPECT_EQ(c.freeItems, kCounts.at(c.name).second) << c.name;
+    }
+}
+
+TEST(Catalogue, EveryCategoryOnceOnAPanelOfItsOwn) {
+    std::set<std::pair<bool, int>> panels;
+    for (int i = 0; i < kCategoryCount; ++i) {
+        const CategoryInfo& c = categories()[std::size_t(i)];
+        EXPECT_EQ(c.category, C(i));
+        EXPECT_EQ(categoryByName(c.name), &c);
+        EXPECT_TRUE(panels.insert({c.onBackPanel, c.panel}).second) << c.name;
+        if (!c.onBackPanel) EXPECT_EQ(categoryByCosPanel(c.panel), &c);
+    }
+    for (int panel = 1; panel <= 21; ++panel)
+        EXPECT_TRUE(panels.contains({false, panel})) << "cos panel " << panel;
+    EXPECT_EQ(categoryByCosPanel(22), nullptr);
+    EXPECT_EQ(categoryByName("Wedding dress"), nullptr);
+    EXPECT_EQ(categoryInfo(C::Background).panel, 2);
+    EXPECT_EQ(categoryInfo(C::Sticker).panel, 3);
+}
+
+TEST(Catalogue, OnlyTheBackHairHasNoFlags) {
+    for (const CategoryInfo& c : categories())
+        EXPECT_EQ(c.lockable(), c.category != C::Overalls) << c.name;
+    const CategoryInfo& hair = categoryInfo(C::Overalls);
+    EXPECT_EQ(hair.freeItems, hair.items);
+    EXPECT_TRUE(hair.lockRoutine.empty());
+    EXPECT_TRUE(hair.unlockRoutine.empty());
+}
+
+// Flags follow one another: the body categories in cos-panel order from Body1
+// on without gap or overlap, every other store holding one category from 1.
+TEST(Catalogue, FlagsFollowOneAnotherWithinEachStore) {
+    std::map<S, int> next;
+    for (int panel = 1; panel <= 21; ++panel) {
+        const CategoryInfo& c = *categoryByCosPanel(panel);
+        if (!c.lockable()) continue;
+        const int expected = next.contains(c.store) ? next[c.store] : 1;
+        EXPECT_EQ(c.firstFlag, expected) << c.name;
+        next[c.store] = c.lastFlag() + 1;
+    }
+    for (C c : {C::Background, C::Sticker})
+        EXPECT_EQ(categoryInfo(c).firstFlag, 1);
+    EXPECT_EQ(next[S::Body], 777);
+    EXPECT_EQ(next[S::Head], 161);
+    for (C c : lockable())
+        EXPECT_LE(categoryInfo(c).lastFlag(), flagStoreInfo(categoryInfo(c).store).size);
+}
+
+class LockableCategory : public ::testing::TestWithParam<C> {};
+
+TEST_P(LockableCategory, FreeItemsComeFirstAndTheRestIsLocked) {
+    const CategoryInfo& c = categoryInfo(GetParam());
+    for (int item = 1; item <= c.items; ++item)
+        EXPECT_EQ(flagDefault(c.store, c.flagOf(item)), item <= c.freeItems ? 1 : 0)
             << "item " << item;
 }
 
-TEST_P(CatalogueRow, ItemCodesLeadBackToTheirItems) {
-    const Row& row = GetParam();
-    for (const auto& [code, item] : {std::pair{row.firstCode, 1}, {row.lastCode, row.items}}) {
-        const auto found = itemOfCode(code);
-        ASSERT_TRUE(found.has_value()) << code;
-        EXPECT_EQ(found->category->category, row.category);
-        EXPECT_EQ(found->item, item);
+TEST_P(LockableCategory, CodeIsTheStoresBasePlusTheFlagAndLeadsBack) {
+    const CategoryInfo& c = categoryInfo(GetParam());
+    const std::int32_t base = flagStoreInfo(c.store).codeBase;
+    for (int item = 1; item <= c.items; ++item) {
+        EXPECT_EQ(c.itemCodeOf(item), base + c.flagOf(item));
+        const auto byCode = itemOfCode(c.itemCodeOf(item));
+        const auto byFlag = itemOfFlag(c.store, c.flagOf(item));
+        ASSERT_TRUE(byCode && byFlag) << "item " << item;
+        EXPECT_EQ(byCode->category, &c);
+        EXPECT_EQ(byCode->item, item);
+        EXPECT_EQ(byFlag->category, &c);
+        EXPECT_EQ(byFlag->item, item);
     }
+    EXPECT_FALSE(itemOfCode(c.itemCodeOf(1) - 1) &&
+                 itemOfCode(c.itemCodeOf(1) - 1)->category == &c);
+    EXPECT_FALSE(itemOfCode(c.itemCodeOf(c.items) + 1) &&
+                 itemOfCode(c.itemCodeOf(c.items) + 1)->category == &c);
 }
 
-INSTANTIATE_TEST_SUITE_P(Wardrobe, CatalogueRow, ::testing::ValuesIn(kRows), [](const auto& p) {
-    return std::string(categoryInfo(p.param.category).name);
-});
+INSTANTIATE_TEST_SUITE_P(Wardrobe, LockableCategory, ::testing::ValuesIn(lockable()),
+                         [](const auto& p) { return std::string(categoryInfo(p.param).name); });
 
-TEST(Catalogue, EveryCategoryOnceInOrderWithOverallsUnlockable) {
-    ASSERT_EQ(categories().size(), kRows.size() + 1);
-    for (int i = 0; i < kCategoryCount; ++i)
-        EXPECT_EQ(categories()[i].category, C(i));
-    const CategoryInfo& hair = categoryInfo(C::Overalls);
-    EXPECT_FALSE(hair.lockable());
-    EXPECT_EQ(hair.panel, 4);
-    EXPECT_EQ(hair.koreanLabel, "뒷머리");
-    EXPECT_EQ(hair.englishLabel, "back hair");
-    EXPECT_EQ(categoryByCosPanel(4), &hair);
-    EXPECT_EQ(categoryByCosPanel(12)->category, C::Cass);
-    EXPECT_EQ(categoryByCosPanel(22), nullptr);
-    EXPECT_EQ(categoryByName("Magicgirl")->category, C::Magicgirl);
-}
-
-TEST(Catalogue, BodyRangesFollowOneAnotherFrom1To776) {
-    int next = 1;
-    for (int panel = 1; panel <= 21; ++panel) {
-        const CategoryInfo* c = categoryByCosPanel(panel);
-        ASSERT_NE(c, nullptr) << panel;
-        if (c->store != S::Body) continue;
-        EXPECT_EQ(c->firstFlag, next) << c->name;
-        next = c->lastFlag() + 1;
-    }
-    EXPECT_EQ(next, 777);
-}
-
-TEST(Catalogue, ListedBodyRunsAgreeWithTheFreeCounts) {
-    for (const Row& row : kRows) {
-        if (row.store != S::Body) continue;
-        for (int item = 1; item <= row.items; ++item)
-            EXPECT_EQ(inFreeBodyRun(row.first + item - 1), item <= row.free)
-                << categoryInfo(row.category).name << " item " << item;
+TEST(Catalogue, StoreBasesAndSizes) {
+    struct Case {
+        S store;
+        int size;
+        std::int32_t base;
+    };
+    for (const Case& c : {Case{S::Head, 160, 0},
+                          {S::Body, 800, 1000},
+                          {S::Back, 160, 2000},
+                          {S::Sticker, 160, 3000}}) {
+        EXPECT_EQ(flagStoreInfo(c.store).size, c.size);
+        EXPECT_EQ(flagStoreInfo(c.store).codeBase, c.base);
     }
 }
 
 TEST(Catalogue, BodyDefaultsFollowTheListedRuns) {
     for (int n = 1; n <= 800; ++n)
         EXPECT_EQ(flagDefault(S::Body, n), inFreeBodyRun(n) ? 1 : 0) << n;
-    EXPECT_EQ(flagDefault(S::Body, 776), 0);
-    EXPECT_EQ(flagDefault(S::Body, 777), 1);
-    EXPECT_EQ(flagDefault(S::Body, 800), 1);
 }
 
 TEST(Catalogue, OtherStoresAreFreeUpTo40) {
-    for (S store : {S::Head, S::Back, S::Sticker}) {
-        EXPECT_EQ(flagStoreInfo(store).size, 160);
+    for (S store : {S::Head, S::Back, S::Sticker})
         for (int n = 1; n <= 160; ++n)
             EXPECT_EQ(flagDefault(store, n), n <= 40 ? 1 : 0) << n;
-    }
-    EXPECT_EQ(flagStoreInfo(S::Body).size, 800);
 }
 
-TEST(Catalogue, NumbersOutsideAStoreHaveNoDefault) {
+TEST(Catalogue, NumbersOutsideAStoreHaveNoDefaultAndNoItem) {
     for (S store : {S::Head, S::Body, S::Back, S::Sticker}) {
-        EXPECT_EQ(flagDefault(store, 0), 0);
-        EXPECT_EQ(flagDefault(store, -1), 0);
-        EXPECT_EQ(flagDefault(store, flagStoreInfo(store).size + 1), 0);
+        for (int n : {0, -1, flagStoreInfo(store).size + 1}) {
+            EXPECT_EQ(flagDefault(store, n), 0);
+            EXPECT_FALSE(itemOfFlag(store, n).has_value());
+        }
     }
+    for (int n : {777, 800})
+        EXPECT_FALSE(itemOfFlag(S::Body, n).has_value());
+    EXPECT_FALSE(itemOfFlag(S::Back, 104).has_value());
 }
 
 TEST(Catalogue, ItemCodesAtTheEdges) {
@@ -189,16 +193,57 @@ TEST(Catalogue, ItemCodesAtTheEdges) {
         EXPECT_EQ(found->category->category, c.category) << c.code;
         EXPECT_EQ(found->item, c.item) << c.code;
     }
-    EXPECT_EQ(categoryInfo(C::Pajamas).itemCodeOf(1), 1161);
-    EXPECT_EQ(categoryInfo(C::Background).itemCodeOf(103), 2103);
-    EXPECT_EQ(categoryInfo(C::Sticker).itemCodeOf(90), 3090);
-    EXPECT_EQ(categoryInfo(C::Head).itemCodeOf(160), 160);
 }
 
 TEST(Catalogue, CodesThatNameNoItem) {
     for (std::int32_t code : {0, -1, -1001, 161, 999, 1000, 1777, 2000, 2104, 2120, 2121, 3000,
                               3091, 3999, 4000, INT32_MAX, INT32_MIN})
         EXPECT_FALSE(itemOfCode(code).has_value()) << code;
+}
+
+// The routines the screen, the unlock and the buttons call by name: one of
+// each per category, no name twice, and the spellings the scenes rely on.
+TEST(Catalogue, RoutineAndFieldNamesAreOnePerCategory) {
+    std::set<std::string> open, locks, unlocks, fields;
+    for (const CategoryInfo& c : categories()) {
+        EXPECT_TRUE(open.insert(std::string(c.open)).second) << c.open;
+        if (c.lockable()) {
+            EXPECT_TRUE(locks.insert(std::string(c.lockRoutine)).second) << c.lockRoutine;
+            EXPECT_TRUE(unlocks.insert(std::string(c.unlockRoutine)).second) << c.unlockRoutine;
+        }
+        for (const std::string& f : {c.spritesField(), c.overlaysField(), c.buttonsField()})
+            EXPECT_TRUE(fields.insert(f).second) << f;
+    }
+    struct Spelled {
+        C category;
+        std::string_view lock, unlock;
+    };
+    for (const Spelled& s : {Spelled{C::Head, "Hedlockopen", "Headopen"},
+                             {C::Sweatpants, "Yundonglockopen", "Yundongopen"},
+                             {C::Cheerleader, "Cheeriderlockopen", "Cheerideropen"},
+                             {C::Labcoat, "Lapcoatlockopen", "Labcoatopen"},
+                             {C::Tuxedo, "Tuxidolockopen", "Tuxidoopen"},
+                             {C::Pajamas, "Pajamalockopen", "Pajamaopen"},
+                             {C::Background, "Backlockopen", "Backopen"}}) {
+        EXPECT_EQ(categoryInfo(s.category).lockRoutine, s.lock);
+        EXPECT_EQ(categoryInfo(s.category).unlockRoutine, s.unlock);
+    }
+    EXPECT_EQ(categoryInfo(C::Head).spritesField(), "headchange");
+    EXPECT_EQ(categoryInfo(C::Magicgirl).thumbsField(), "magicgrilchange");
+    EXPECT_EQ(categoryInfo(C::Wedding).thumbsField(), "Weddingchange");
+}
+
+// Pictures are numbered like the flags: no two items of a folder share one.
+TEST(Catalogue, EveryItemHasPicturesOfItsOwn) {
+    std::set<std::string> pictures;
+    for (const CategoryInfo& c : categories())
+        for (int item = 1; item <= c.items; ++item) {
+            EXPECT_TRUE(pictures.insert(c.pictureOf(item)).second) << c.pictureOf(item);
+            EXPECT_EQ(c.thumbOf(item), "thumb/" + c.pictureOf(item));
+        }
+    EXPECT_EQ(categoryInfo(C::Wedding).pictureOf(1), "body/401");
+    EXPECT_EQ(categoryInfo(C::Overalls).pictureOf(3), "hairback/3");
+    EXPECT_EQ(categoryInfo(C::Background).thumbOf(103), "thumb/back/103");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -106,22 +107,29 @@ public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F> TypeBuilder& field(std::string name, F T::*member) {
+        return field(std::move(name), [member](T& c) -> F& { return c.*member; });
+    }
+    // A field that is no member of its own (one element of a per-category
+    // list, say): get(component) returns it.
+    template <class Get>
+        requires std::is_lvalue_reference_v<std::invoke_result_t<Get, T&>>
+    TypeBuilder& field(std::string name, Get get) {
+        using F = std::remove_reference_t<std::invoke_result_t<Get, T&>>;
+        const auto of = [get](const Component& c) -> F& {
+            return get(const_cast<T&>(static_cast<const T&>(c)));
+        };
         info_.fields.push_back(FieldInfo{
             std::move(name), typeid(F).name(),
-            [member](Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
-                return FieldCodec<F>::load(static_cast<T&>(c).*member, j, ctx, err);
+            [of](Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+                return FieldCodec<F>::load(of(c), j, ctx, err);
             },
-            [member](Component& copy, const Component& original, const Remap& remap) {
-                auto& dst = static_cast<T&>(copy).*member;
-                dst = static_cast<const T&>(original).*member;
+            [of](Component& copy, const Component& original, const Remap& remap) {
+                F& dst = of(copy);
+                dst = of(original);
                 FieldCodec<F>::remap(dst, remap);
             },
-            [member](const Component& c, BakedOut& out) {
-                FieldCodec<F>::write(static_cast<const T&>(c).*member, out);
-            },
-            [member](Component& c, BakedIn& in) {
-                return FieldCodec<F>::read(static_cast<T&>(c).*member, in);
-            }});
+            [of](const Component& c, BakedOut& out) { FieldCodec<F>::write(of(c), out); },
+            [of](Component& c, BakedIn& in) { return FieldCodec<F>::read(of(c), in); }});
         return *this;
     }
     TypeBuilder& op(std::string name, void (T::*fn)()) {
@@ -141,6 +149,26 @@ public:
         info_.operations.push_back({std::move(name), ArgKind::Text,
                                     [fn](Component& c, const OperationArg& a) {
                                         (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+                                    }});
+        return *this;
+    }
+
+    // Operations that share one body (one per category): fn(component) or
+    // fn(component, count).
+    template <class Fn>
+        requires std::is_invocable_v<Fn, T&>
+    TypeBuilder& op(std::string name, Fn fn) {
+        info_.operations.push_back(
+            {std::move(name), ArgKind::None,
+             [fn](Component& c, const OperationArg&) { fn(static_cast<T&>(c)); }});
+        return *this;
+    }
+    template <class Fn>
+        requires std::is_invocable_v<Fn, T&, std::int32_t>
+    TypeBuilder& op(std::string name, Fn fn) {
+        info_.operations.push_back({std::move(name), ArgKind::Int,
+                                    [fn](Component& c, const OperationArg& a) {
+                                        fn(static_cast<T&>(c), std::get<std::int32_t>(a));
                                     }});
         return *this;
     }
