@@ -10,15 +10,11 @@
 #include "platform/video/display.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "state/stores.h"
+#include "state/language.h"
 
 namespace dressup {
 
 namespace {
-std::string localized(const std::string& korean, const std::string& english) {
-    return DataController::Instance().Trans() == "en" ? english : korean;
-}
-
 // The capture's path in the folder: the time stamp, and a counter when several
 // captures fall into the same second.
 std::string freePath(const std::string& folder, const std::string& name) {
@@ -80,7 +76,7 @@ void Menubasic::Capture() {
     Display* display = world().display();
     if (!display) {
         logLine("capture", "no display to capture from");
-        message(localized("사진을 저장하지 못했어요", "The picture was not saved"));
+        message(inLanguage("사진을 저장하지 못했어요", "The picture was not saved"));
         return;
     }
     const std::string folder = display->picturesFolder();
@@ -102,12 +98,12 @@ void Menubasic::Capture() {
     std::string error;
     if (!display->capture(path, leaveOut, error)) {
         logLine("capture", "could not write " + path + ": " + error);
-        message(localized("사진을 저장하지 못했어요\n", "The picture was not saved\n") + error);
+        message(inLanguage("사진을 저장하지 못했어요\n", "The picture was not saved\n") + error);
         return;
     }
     logLine("capture", "wrote " + path);
     const std::string name = std::filesystem::path(path).filename().string();
-    message(localized("사진을 저장했어요\n", "Picture saved\n") + name);
+    message(inLanguage("사진을 저장했어요\n", "Picture saved\n") + name);
 }
 
 void Menubasic::message(const std::string& text) {

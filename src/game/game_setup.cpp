@@ -24,6 +24,7 @@
 #include "platform/ads/simulated_ads.h"
 #include "platform/system/spin_wait.h"
 #include "platform/core/world.h"
+#include "state/language.h"
 #include "unlock/adsmanager.h"
 #include "unlock/overlay_check.h"
 
@@ -178,6 +179,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     World::CurrentScope current(world);
     host->attach(world);
     ads.attach(world);
+    ads.speakEnglish(englishChosen);
     host->setCaptureLeavesOut([&ads] { return ads.drawnObjects(); });
 
     world.setSceneSource([&](World& w, const std::string& name) {

@@ -2,6 +2,7 @@
 #include "platform/core/components.h"
 #include "platform/core/field_codecs.h"
 #include "shell/donoff.h"
+#include "shell/localtext.h"
 #include "shell/reset.h"
 #include "shell/scenemove.h"
 #include "shell/soundmanager.h"
@@ -24,6 +25,8 @@ void registerShellComponents(TypeRegistry& r) {
         .field("magicgirlin", &Textopen::magicgirlin)
         .op("Transopen", &Textopen::Transopen);
     r.add<Tansbutton>("Tansbutton").op("Transgo", &Tansbutton::Transgo);
+    r.add<Localtext>("Localtext").field("kr", &Localtext::kr).field("en", &Localtext::en);
+    r.add<Languagemark>("Languagemark").field("code", &Languagemark::code);
 
     r.add<Soundmanager>("Soundmanager")
         .field("background", &Soundmanager::background)

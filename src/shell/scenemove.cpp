@@ -3,15 +3,16 @@
 #include "platform/core/components.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "state/language.h"
 
 namespace dressup {
 
 namespace {
-constexpr float kLoadingDelay = 0.3f; // game seconds the "Loading..." message shows
+constexpr float kLoadingDelay = 0.3f; // game seconds the loading message shows
 }
 
 void Scenemove::Ascenemove(const std::string& scenename) {
-    Custompanelopen("Loading...");
+    Custompanelopen(inLanguage("불러오는 중...", "Loading..."));
     world().setTimeScale(1);
     name = scenename;
     world().cancel(*this, "Scenego");

@@ -5,6 +5,7 @@
 #include "platform/core/components.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "shell/localtext.h"
 #include "state/catalogue.h"
 #include "state/stores.h"
 
@@ -44,7 +45,7 @@ const std::vector<LabelList>& labelTable() {
         {&Textopen::title1,
          "title1",
          0,
-         {{"캐릭터", "Chracter"},
+         {{"캐릭터", "Character"},
           tabLabel(categoryInfo(CostumeCategory::Background)),
           tabLabel(categoryInfo(CostumeCategory::Sticker))}},
         {&Textopen::title2, "title2", 0, cosTabLabels()},
@@ -56,35 +57,35 @@ const std::vector<LabelList>& labelTable() {
         {&Textopen::backin,
          "backin",
          0,
-         {{"배경1", "Background1"}, {"배경2", "Background2"}, {"배경3", "Background3"}}},
+         {{"배경1", "Background 1"}, {"배경2", "Background 2"}, {"배경3", "Background 3"}}},
         {&Textopen::stickerin,
          "stickerin",
          0,
-         {{"스티커1", "Sticker1"}, {"스티커2", "Sticker2"}, {"스티커3", "Sticker3"}}},
+         {{"스티커1", "Sticker 1"}, {"스티커2", "Sticker 2"}, {"스티커3", "Sticker 3"}}},
         {&Textopen::headin,
          "headin",
          0,
-         {{"얼굴1", "head1"}, {"얼굴2", "head2"}, {"얼굴3", "head3"}, {"얼굴4", "head4"}}},
+         {{"얼굴1", "Head 1"}, {"얼굴2", "Head 2"}, {"얼굴3", "Head 3"}, {"얼굴4", "Head 4"}}},
         {&Textopen::dressin,
          "dressin",
          0,
-         {{"원피스1", "Dress1"},
-          {"원피스2", "Dress2"},
-          {"원피스3", "Dress3"},
-          {"원피스4", "Dress4"}}},
-        {&Textopen::pajamain, "pajamain", 0, {{"잠옷1", "Pajamas1"}, {"잠옷2", "Pajamas2"}}},
+         {{"원피스1", "Dress 1"},
+          {"원피스2", "Dress 2"},
+          {"원피스3", "Dress 3"},
+          {"원피스4", "Dress 4"}}},
+        {&Textopen::pajamain, "pajamain", 0, {{"잠옷1", "Pajamas 1"}, {"잠옷2", "Pajamas 2"}}},
         {&Textopen::suitin,
          "suitin",
          0,
-         {{"수트1", "Suit1"}, {"수트2", "Suit2"}, {"수트3", "Suit3"}, {"수트4", "Suit4"}}},
+         {{"수트1", "Suit 1"}, {"수트2", "Suit 2"}, {"수트3", "Suit 3"}, {"수트4", "Suit 4"}}},
         // The fourth Korean page label has no digit.
         {&Textopen::magicgirlin,
          "magicgirlin",
          0,
-         {{"마법소녀1", "Magic girl1"},
-          {"마법소녀2", "Magic girl2"},
-          {"마법소녀3", "Magic girl3"},
-          {"마법소녀", "Magic girl4"}}},
+         {{"마법소녀1", "Magic girl 1"},
+          {"마법소녀2", "Magic girl 2"},
+          {"마법소녀3", "Magic girl 3"},
+          {"마법소녀", "Magic girl 4"}}},
     };
     return table;
 }
@@ -93,6 +94,7 @@ const std::vector<LabelList>& labelTable() {
 
 void Textopen::Transopen() {
     const std::string code = DataController::Instance().Trans();
+    applyLanguage(world());
     if (code != "kr" && code != "en") return;
     const bool english = code == "en";
     for (const LabelList& list : labelTable()) {

@@ -9,7 +9,11 @@
 // - Every label of a language is written at once, so the screen never shows a
 //   mix of the two; menu element 0 is never written.
 // - The cos panel tab labels come from the wardrobe catalogue; the other texts
-//   are the game's own table.
+//   are the game's own table. English labels are in sentence case (a capital
+//   first letter only), a page's number after a space; labels are only shown,
+//   nothing stored depends on them.
+// - The screen's other texts (Localtext) and the mark of the chosen language
+//   (Languagemark) are rewritten with the labels.
 // - Transgo stores whatever code it is given, then has the scene's Textopen
 //   (if there is one) rewrite the labels.
 // - Textopen writes the labels before the first frame.

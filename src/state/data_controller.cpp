@@ -19,7 +19,10 @@ void DataController::setSticker(std::int32_t value) {
 }
 
 std::string DataController::Trans() const {
-    return prefs().getString("Trans", "kr");
+    return Trans(prefs());
+}
+std::string DataController::Trans(const PreferenceStore& prefs) {
+    return prefs.getString("Trans", "kr");
 }
 void DataController::setTrans(const std::string& value) {
     prefs().setString("Trans", value);

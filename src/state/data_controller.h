@@ -30,6 +30,9 @@ class DataController : public Store<DataController> {
     std::int32_t Sticker() const;
     void setSticker(std::int32_t value);
     std::string Trans() const;
+    // Trans read without the record: a reader that only looks (a message's
+    // language) makes no DataController object in the scene.
+    static std::string Trans(const PreferenceStore& prefs);
     void setTrans(const std::string& value);
     std::int32_t Soundback() const;
     void setSoundback(std::int32_t value);

@@ -5,6 +5,7 @@
 #include "platform/core/field_codecs.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "state/language.h"
 #include "unlock/adsmanager.h"
 
 namespace dressup {
@@ -54,7 +55,7 @@ void Ads::load(std::string_view placement) {
 }
 
 void Ads::LoadRewardedAd(std::int32_t num) {
-    setLoadingText(kWaitText);
+    setLoadingText(inLanguage(kWaitText, kWaitTextEnglish));
     world().setActive(loadingpanel, true);
     count = num;
     load(kRewarded);
@@ -99,7 +100,7 @@ void Ads::onInitializationComplete() {
 
 void Ads::onInitializationFailed(AdError, const std::string& message) {
     logLine("ads", "initialisation failed: " + message);
-    setLoadingText(kFailText);
+    setLoadingText(inLanguage(kFailText, kFailTextEnglish));
 }
 
 void Ads::onAdLoaded(const std::string& placement) {
@@ -108,12 +109,12 @@ void Ads::onAdLoaded(const std::string& placement) {
 
 void Ads::onAdFailedToLoad(const std::string& placement, AdError, const std::string& message) {
     logLine("ads", placement + " not loaded: " + message);
-    setLoadingText(kFailText);
+    setLoadingText(inLanguage(kFailText, kFailTextEnglish));
 }
 
 void Ads::onShowFailure(const std::string& placement, AdError, const std::string& message) {
     logLine("ads", placement + " not shown: " + message);
-    setLoadingText(kFailText);
+    setLoadingText(inLanguage(kFailText, kFailTextEnglish));
     world().setTimeScale(1);
 }
 

@@ -13,6 +13,7 @@
 // - A completed show unlocks count through Adsmanager.Checkopen only when the
 //   placement is the rewarded one and it was watched to the end; then, for every
 //   completion, time runs again, the waiting text empties and the panel hides.
+// - The texts are in the chosen language (the Korean ones above, or English).
 // - Every failure reported by the service shows "잠시후 다시 이용해주세요!" and
 //   is not retried. A failed show also lets time run again, since it may fail
 //   after it started; no other failure touches the panel or the time scale.
@@ -37,6 +38,8 @@ class Ads : public Component, public AdListener {
     static constexpr std::string_view kRewarded = "Rewarded_Android";
     static constexpr std::string_view kWaitText = "잠시만 기다려주세요";
     static constexpr std::string_view kFailText = "잠시후 다시 이용해주세요!";
+    static constexpr std::string_view kWaitTextEnglish = "Just a moment, please";
+    static constexpr std::string_view kFailTextEnglish = "Please try again later!";
 
     std::string _gameId = "5193428";
     bool _testMode = false;

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "state/flag_stores.h"
+#include "state/language.h"
 #include "unlock/lockopen.h"
 
 namespace dressup {
@@ -52,7 +53,7 @@ void Adsmanager::Checkopen(std::int32_t check) {
                item && item->category->store == FlagStore::Body) {
         unlock(item->category->category, check - body);
     }
-    Custompanelopen(std::string(kUnlockedMessage));
+    Custompanelopen(inLanguage(kUnlockedMessage, kUnlockedMessageEnglish));
 }
 
 void Adsmanager::unlock(CostumeCategory c, std::int32_t count) {

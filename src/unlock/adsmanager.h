@@ -6,7 +6,7 @@
 //   (Headopen); 1000 and 2000 and up are a background (2001-2999), a sticker
 //   (3001-3999) or nothing; the rest (1001-1999) is a body item of the category
 //   whose codes hold it, or nothing from 1777 on. Then, for every code, the
-//   message panel shows "잠금해제 되었습니다!".
+//   message panel shows "잠금해제 되었습니다!" ("Unlocked!" in English).
 // - An unlock routine takes a flag number of its category's store (for body
 //   categories the global body number). Outside the category's range it does
 //   nothing; inside, it writes 1 to the flag (on disk before it returns) and has
@@ -33,6 +33,7 @@ class Lockopen;
 class Adsmanager : public Component {
   public:
     static constexpr std::string_view kUnlockedMessage = "잠금해제 되었습니다!";
+    static constexpr std::string_view kUnlockedMessageEnglish = "Unlocked!";
 
     ObjectRef Custompanel;
     Ref<Text> Custompaneltext;

@@ -3,18 +3,39 @@
 #include "dressup/allcosclick.h"
 #include "platform/core/components.h"
 #include "platform/store/preference_store_memory.h"
+#include "state/language.h"
 
 namespace dressup::testing {
 
 void FightTest::start(std::unique_ptr<PreferenceStore> store, Services extra) {
     tw.reset(); // the old world ends before the new one becomes current
+    if (!extra.ads) ads.reset();
     tw = std::make_unique<TestWorld>(store ? std::move(store) : makeMemoryStore());
     Services services{tw->store.get(), &tw->resources, nullptr,
-                      nullptr,         extra.display,  extra.random};
+                      extra.ads,       extra.display,  extra.random};
     tw->world->setServices(services);
     const std::string error = tw->world->loadScene("fight");
     ASSERT_EQ(error, "");
     tw->frames(1);
+}
+
+void FightTest::startWithAds(std::unique_ptr<PreferenceStore> store, AdRunMode mode) {
+    tw.reset();
+    ads = std::make_unique<SimulatedAdService>(mode);
+    ads->speakEnglish(englishChosen);
+    Services extra;
+    extra.ads = ads.get();
+    start(std::move(store), extra);
+    ads->attach(*tw->world);
+    tw->wait(1); // the service has started and the banner shows
+}
+
+bool FightTest::runUntil(const std::function<bool()>& done, float seconds) {
+    for (int frame = 0; frame < int(seconds * 60); ++frame) {
+        if (done()) return true;
+        tw->frames(1);
+    }
+    return done();
 }
 
 void FightTest::call(const std::string& type, const std::string& op) {

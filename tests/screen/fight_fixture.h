@@ -3,6 +3,7 @@
 // the built resources, on a fresh in-memory preference store (or a given one),
 // woken and run for one frame.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/test_world.h"
+#include "platform/ads/simulated_ads.h"
 #include "state/catalogue.h"
 
 namespace dressup::testing {
@@ -20,6 +22,11 @@ class FightTest : public ::testing::Test {
 
     // Loads "fight" into a new world on the given store (a fresh one if null).
     void start(std::unique_ptr<PreferenceStore> store = nullptr, Services extra = {});
+    // The same with the simulated advertising service, speaking the chosen
+    // language as in the game, and run until it has started.
+    void startWithAds(std::unique_ptr<PreferenceStore> store = nullptr, AdRunMode mode = {});
+    // Runs frames until `done` holds, for at most `seconds`; whether it held.
+    bool runUntil(const std::function<bool()>& done, float seconds);
 
     // Calls a public operation of the first component of the type, as a script.
     void call(const std::string& type, const std::string& op);
@@ -43,6 +50,8 @@ class FightTest : public ::testing::Test {
     // The scene's number of back hairs (the category's count is the scene's).
     int backHairCount() const;
 
+    // Before the world, which ends first.
+    std::unique_ptr<SimulatedAdService> ads;
     std::unique_ptr<TestWorld> tw;
 };
 

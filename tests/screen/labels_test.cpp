@@ -27,7 +27,7 @@ class LabelsTest : public FightTest {
                                                      : "Costab" + std::to_string(c.panel);
             EXPECT_EQ(text(widget + "Label"), label) << widget;
         }
-        EXPECT_EQ(text("Backtab1Label"), english ? "Chracter" : "캐릭터");
+        EXPECT_EQ(text("Backtab1Label"), english ? "Character" : "캐릭터");
     }
 };
 
@@ -44,13 +44,15 @@ TEST_F(LabelsTest, KoreanAtFirstEnglishAfterItsButtonAndAfterARestart) {
     EXPECT_EQ(text("Titlepanel1FreeLabel"), "Free");
     EXPECT_EQ(text("Titlepanel1RandomLabel"), "Random");
     EXPECT_EQ(text("Titlepanel1CloseallLabel"), "Close all");
-    EXPECT_EQ(text("Headinpage1Label"), "head1");
-    EXPECT_EQ(text("Backinpage3Label"), "Background3");
-    EXPECT_EQ(text("Titlepanel1DressLabel"), first) << "the first menu label is the scene's";
+    EXPECT_EQ(text("Headinpage1Label"), "Head 1");
+    EXPECT_EQ(text("Backinpage3Label"), "Background 3");
+    // The label table leaves the first menu label; its own texts follow the language.
+    EXPECT_EQ(first, "꾸미기 ♥");
+    EXPECT_EQ(text("Titlepanel1DressLabel"), "Dress up ♥");
 
     restartOnSameStore();
     expectTabs(true);
-    EXPECT_EQ(text("Stickerinpage2Label"), "Sticker2");
+    EXPECT_EQ(text("Stickerinpage2Label"), "Sticker 2");
 
     openLanguage("Langkr");
     expectTabs(false);

@@ -1,4 +1,4 @@
-// Scene changes behind the "Loading..." message, the reset, the version label
+// Scene changes behind the loading message, the reset, the version label
 // and the device requests.
 #include <vector>
 
@@ -37,14 +37,14 @@ class ScenemoveTest : public ShellTest {
 
     std::string scene() const { return tw->world->sceneName(); }
     // Runs frames for the given game seconds (at normal speed); returns the
-    // scenes loaded meanwhile and checks "Loading..." shows until one is.
+    // scenes loaded meanwhile and checks the loading message shows until one is.
     std::vector<std::string> run(float seconds) {
         std::vector<std::string> loaded;
         for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) {
             const std::string before = scene();
             if (before == "start") {
                 EXPECT_TRUE(tw->active("Custompanel"));
-                EXPECT_EQ(text("Custompaneltext"), "Loading...");
+                EXPECT_EQ(text("Custompaneltext"), "불러오는 중...");
             }
             tw->frames();
             if (scene() != before) loaded.push_back(scene());

@@ -173,7 +173,7 @@ TEST(Settings, TheEnvironmentOverridesTheScenesGameIdAndTestMode) {
     w.tw.component<Ads>("AdsHost")->LoadRewardedAd(1569);
     ASSERT_TRUE(w.runUntil([&] { return w.ads.showing(); }, 2));
     const ObjectRef title = w.tw.world->findChild(w.tw.find("AdOverlay"), "AdText");
-    EXPECT_EQ(w.tw.world->componentOn<Text>(title)->text, "Test ad");
+    EXPECT_EQ(w.tw.world->componentOn<Text>(title)->text, "테스트 광고");
 }
 
 TEST(Settings, AGameIdThatIsNotANumberFailsTheInitialisation) {

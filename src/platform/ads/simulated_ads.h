@@ -14,7 +14,8 @@
 //   kCountdownSeconds and a Skip control that reports skipped; once the
 //   countdown is over, a Close control that reports completed takes the Skip
 //   control's turn. Tapping the advertisement itself reports a click. Test
-//   mode marks everything "Test ad".
+//   mode marks everything "Test ad". Its texts are in the player's language:
+//   English while the function given to speakEnglish says so, else Korean.
 // - Outcomes can be forced for the whole run (AdRunMode) or for the next load
 //   and show (setNextOutcome, then back to the player's choice): Complete and
 //   Unknown close the overlay by themselves when the countdown is over, Skip
@@ -75,6 +76,7 @@ class SimulatedAdService : public AdService {
     // service while it keeps stepping.
     void attach(World& world);
     void setNextOutcome(AdOutcome outcome);
+    void speakEnglish(std::function<bool()> english) { english_ = std::move(english); }
 
     void initialize(const std::string& gameId, bool testMode, Ref<Component> listener) override;
     void setBannerPosition(BannerPosition position) override;
@@ -140,6 +142,7 @@ class SimulatedAdService : public AdService {
     InitState init_ = InitState::None;
     double initDue_ = 0;
     bool testMode_ = false;
+    std::function<bool()> english_;
     std::optional<AdOutcome> nextLoad_;
     std::optional<AdOutcome> nextShow_;
     std::vector<Task> tasks_;
