@@ -25,8 +25,6 @@ endif()
 install(TARGETS dressup RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/res/ DESTINATION ${CMAKE_INSTALL_DATADIR}/dressup/res)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/dressup/data)
-install(FILES ${CMAKE_BINARY_DIR}/data/scenes/fight.scene
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/dressup/data/scenes)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/LICENSES/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/licenses)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The menu entry names the installed executable and the icon goes to the folder

@@ -10,9 +10,8 @@
 #include "game/game_components.h"
 #include "game/game_setup.h"
 #include "platform/core/app.h"
-#include "platform/video/host.h"
 #include "platform/core/log.h"
-#include "platform/system/thread_heap.h"
+#include "platform/video/host.h"
 
 namespace {
 
@@ -90,12 +89,7 @@ int main(int argc, char** argv) {
     // Decoded pictures are large and come and go on several threads: given back
     // to the system as soon as they are freed, they leave no holes in the heap,
     // so memory follows what is shown and cached, not what once was.
-    mallopt(M_MMAP_THRESHOLD, int(dressup::kOwnMappingBytes));
-    // A thread's first heap is this large, and the main heap grows by this
-    // much, instead of by the page: each step is a call that takes the
-    // address-space lock every other thread's page faults wait for. A thread's
-    // later heaps still grow by the page (thread_heap.h).
-    mallopt(M_TOP_PAD, 1 << 20);
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
     dressup::GameOptions options;
     int exitCode = 0;
     if (!parse(argc, argv, options, exitCode)) return exitCode;

@@ -34,14 +34,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The screen after its first frame, on a progress file of its own; baked: read
-// as the game does, from the build's scene folder with its bake.
+// The screen after its first frame, on a progress file of its own.
 class Screen {
   public:
-    explicit Screen(bool baked = false)
-        : options_{baked ? std::string(DRESSUP_BINARY_DIR) + "/data/scenes"
-                         : std::string(DRESSUP_SOURCE_DIR) + "/data/scenes",
-                   {}} {
+    Screen() : options_{std::string(DRESSUP_SOURCE_DIR) + "/data/scenes", {}} {
         char pattern[] = "/tmp/dressup-micro-XXXXXX";
         folder_ = mkdtemp(pattern) ? pattern : "/tmp";
         store_ = openPreferenceFile(folder_ + "/prefs.sqlite3");
@@ -149,19 +145,15 @@ void FillLargestCategoryPictures(benchmark::State& state) {
 }
 BENCHMARK(FillLargestCategoryPictures)->Unit(benchmark::kMicrosecond);
 
-// As the game loads it, from its bake; and from the JSON files, as when they
-// were edited since the build.
-void loadFight(benchmark::State& state, bool baked) {
-    Screen screen(baked);
+// The dressing screen read from its scene files, as the game starts with it.
+void LoadSceneFight(benchmark::State& state) {
+    Screen screen;
     for (auto _ : state) {
         if (!screen.world().loadScene("fight").empty()) state.SkipWithError("fight did not load");
         screen.step();
     }
 }
-void LoadSceneFight(benchmark::State& state) { loadFight(state, true); }
-void LoadSceneFightFromFiles(benchmark::State& state) { loadFight(state, false); }
 BENCHMARK(LoadSceneFight)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadSceneFightFromFiles)->Unit(benchmark::kMillisecond);
 
 // A dress that was not drawn before: the dressing operation and the frame that
 // decodes and shows it (a small picture cache keeps every dress new).

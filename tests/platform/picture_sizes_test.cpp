@@ -10,9 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <thread>
 #include <vector>
 
 #include "../support/log_capture.h"
@@ -106,58 +104,6 @@ TEST(PictureSizes, AMissingOrNewPictureIsLookedForOnItsOwn) {
     EXPECT_EQ(resources.sprite("late").width(), 2);
     EXPECT_EQ(resources.sprite("late").height(), 3);
     EXPECT_EQ(resources.sprite("new").width(), 5);
-}
-
-// A load reads the digest of every folder at once, on two threads sharing
-// them: they are what one thread reads, and a picture gone, added or renamed
-// changes its folder's digest, the order the system lists them in does not.
-TEST(PictureSizes, FolderDigestsTellWhatEachFolderHolds) {
-    TempRes t;
-    std::vector<fs::path> files;
-    for (int a = 0; a < 4; ++a)
-        for (int b = 0; b < 4; ++b)
-            for (int i = 0; i < 3; ++i) {
-                const std::string name = "f" + std::to_string(a) + "/g" + std::to_string(b) + "/p" +
-                                         std::to_string(i) + ".png";
-                const fs::path file = t.res() / name;
-                fs::create_directories(file.parent_path());
-                std::ofstream(file) << "not read";
-                files.push_back(file);
-            }
-    std::ofstream(t.res() / "f0" / "notes.txt") << "not a picture";
-    using Digests = std::map<std::string, Resources::FolderDigest>;
-    const auto alone = [&] { return Resources(t.root.string()).pictureFolderDigests(); };
-    Resources together(t.root.string());
-    {
-        std::jthread other([&] { together.pictureFolderDigests(); });
-        together.pictureFolderDigests();
-    }
-    const Digests before = together.pictureFolderDigests();
-    EXPECT_EQ(before, alone());
-    EXPECT_EQ(before.size(), 1u + 4 + 16);
-    EXPECT_EQ(before.at("f1/g2").pictures, 3u);
-    EXPECT_EQ(before.at("f0").pictures, 0u);
-
-    const struct {
-        const char* what;
-        std::function<void()> change, undo;
-        bool changes;
-    } cases[] = {
-        {"a picture gone", [&] { fs::rename(files[5], t.root / "aside.png"); },
-         [&] { fs::rename(t.root / "aside.png", files[5]); }, true},
-        {"a picture added", [&] { std::ofstream(t.res() / "f1" / "g1" / "new.png") << "x"; },
-         [&] { fs::remove(t.res() / "f1" / "g1" / "new.png"); }, true},
-        {"a picture renamed", [&] { fs::rename(files[5], files[5].parent_path() / "q.png"); },
-         [&] { fs::rename(files[5].parent_path() / "q.png", files[5]); }, true},
-        {"another file added", [&] { std::ofstream(t.res() / "f1" / "read me") << "x"; },
-         [&] { fs::remove(t.res() / "f1" / "read me"); }, false},
-    };
-    for (const auto& c : cases) {
-        c.change();
-        EXPECT_EQ(alone() != before, c.changes) << c.what;
-        c.undo();
-        EXPECT_EQ(alone(), before) << c.what;
-    }
 }
 
 TEST(PictureSizes, TheToolListsEveryReadablePicture) {

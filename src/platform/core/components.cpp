@@ -12,85 +12,45 @@ namespace dressup {
 
 template <> struct FieldCodec<ButtonCall> {
     static bool load(ButtonCall& v, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
-        if (!j.is_object() || !j.contains("target") || !j.contains("component") ||
-            !j.contains("op"))
+        // Each key looked up once: a screen holds thousands of button calls.
+        const auto find = [&j](const char* key) { return j.is_object() ? j.find(key) : j.end(); };
+        const auto target = find("target"), component = find("component"), op = find("op"),
+                   arg = find("arg");
+        if (target == j.end() || component == j.end() || op == j.end())
             return err = "expected {\"target\", \"component\", \"op\", \"arg\"}", false;
-        if (!j["target"].is_string() || !j["component"].is_string() || !j["op"].is_string())
+        if (!target->is_string() || !component->is_string() || !op->is_string())
             return err = "target, component and op must be texts", false;
-        v.component = j["component"].get<std::string>();
-        v.operation = j["op"].get<std::string>();
+        v.component = component->get_ref<const std::string&>();
+        v.operation = op->get_ref<const std::string&>();
         const TypeInfo* type = ctx.registry().find(v.component);
         if (!type) return err = "unknown component type \"" + v.component + "\"", false;
-        const OperationInfo* op = type->operation(v.operation);
-        if (!op) return err = v.component + " has no operation \"" + v.operation + "\"", false;
-        if (!ctx.object(j["target"].get<std::string>(), v.target, err)) return false;
+        const OperationInfo* operation = type->operation(v.operation);
+        if (!operation)
+            return err = v.component + " has no operation \"" + v.operation + "\"", false;
+        const std::string& targetName = target->get_ref<const std::string&>();
+        if (!ctx.object(targetName, v.target, err)) return false;
         std::uint32_t index = 0, generation = 0;
-        if (!ctx.component(j["target"].get<std::string>(), type->type, index, generation, err))
-            return false;
-        const bool hasArg = j.contains("arg") && !j["arg"].is_null();
-        switch (op->arg) {
+        if (!ctx.component(targetName, type->type, index, generation, err)) return false;
+        const bool hasArg = arg != j.end() && !arg->is_null();
+        switch (operation->arg) {
         case ArgKind::None:
             if (hasArg) return err = v.component + "." + v.operation + " takes no argument", false;
             v.arg = std::monostate{};
             break;
         case ArgKind::Int:
-            if (!hasArg || !j["arg"].is_number_integer())
+            if (!hasArg || !arg->is_number_integer())
                 return err = v.component + "." + v.operation + " takes an integer arg", false;
-            v.arg = std::int32_t(j["arg"].get<std::int64_t>());
+            v.arg = std::int32_t(arg->get<std::int64_t>());
             break;
         case ArgKind::Text:
-            if (!hasArg || !j["arg"].is_string())
+            if (!hasArg || !arg->is_string())
                 return err = v.component + "." + v.operation + " takes a text arg", false;
-            v.arg = j["arg"].get<std::string>();
+            v.arg = arg->get<std::string>();
             break;
         }
         return true;
     }
     static void remap(ButtonCall& v, const Remap& r) { v.target = r.object(v.target); }
-    static void write(const ButtonCall& v, BakedOut& out) {
-        out.object(v.target);
-        out.text(v.component);
-        out.text(v.operation);
-        out.u8(std::uint8_t(v.arg.index()));
-        if (const auto* n = std::get_if<std::int32_t>(&v.arg)) out.u32(std::uint32_t(*n));
-        if (const auto* s = std::get_if<std::string>(&v.arg)) out.text(*s);
-    }
-    // Checked again as when loading: the operation exists on the target and
-    // takes the argument given.
-    static bool read(ButtonCall& v, BakedIn& in) {
-        std::uint8_t kind;
-        if (!in.object(v.target) || !in.text(v.component) || !in.text(v.operation) || !in.u8(kind))
-            return false;
-        const TypeInfo* type = in.world().registry().find(v.component);
-        const OperationInfo* op = type ? type->operation(v.operation) : nullptr;
-        const Object* target = in.world().get(v.target);
-        if (!op || !target || std::none_of(target->components().begin(),
-                                           target->components().end(), [&](const Component* c) {
-                                               return std::type_index(typeid(*c)) == type->type;
-                                           }))
-            return in.fail("a button call to no operation of its target");
-        switch (kind) {
-        case 0:
-            v.arg = std::monostate{};
-            break;
-        case 1: {
-            std::uint32_t n;
-            if (!in.u32(n)) return false;
-            v.arg = std::int32_t(n);
-            break;
-        }
-        case 2: {
-            std::string s;
-            if (!in.text(s)) return false;
-            v.arg = std::move(s);
-            break;
-        }
-        default:
-            return in.fail("a button call argument of no kind");
-        }
-        if (static_cast<int>(op->arg) != kind) return in.fail("a button call argument of another kind");
-        return true;
-    }
 };
 
 namespace {

@@ -5,8 +5,7 @@
 // by resource name; objects by name (or "a/b" path); components by the name of
 // the object carrying them; colours and vectors as arrays; lists as arrays. A
 // reference must name exactly one object and, for a component, one that carries
-// that type: anything else is a load error. In a baked scene each value is
-// written and read back as baked_values.h tells.
+// that type: anything else is a load error.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -14,7 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/baked_values.h"
 #include "platform/core/registry.h"
 
 namespace dressup {
@@ -31,13 +29,6 @@ template <> struct FieldCodec<std::int32_t> {
         return true;
     }
     static void remap(std::int32_t&, const Remap&) {}
-    static void write(std::int32_t v, BakedOut& out) { out.u32(std::uint32_t(v)); }
-    static bool read(std::int32_t& v, BakedIn& in) {
-        std::uint32_t u;
-        if (!in.u32(u)) return false;
-        v = std::int32_t(u);
-        return true;
-    }
 };
 
 template <> struct FieldCodec<float> {
@@ -47,8 +38,6 @@ template <> struct FieldCodec<float> {
         return true;
     }
     static void remap(float&, const Remap&) {}
-    static void write(float v, BakedOut& out) { out.f32(v); }
-    static bool read(float& v, BakedIn& in) { return in.f32(v); }
 };
 
 template <> struct FieldCodec<bool> {
@@ -58,14 +47,6 @@ template <> struct FieldCodec<bool> {
         return true;
     }
     static void remap(bool&, const Remap&) {}
-    static void write(bool v, BakedOut& out) { out.u8(v ? 1 : 0); }
-    static bool read(bool& v, BakedIn& in) {
-        std::uint8_t b;
-        if (!in.u8(b)) return false;
-        if (b > 1) return in.fail("a true or false that is neither");
-        v = b == 1;
-        return true;
-    }
 };
 
 template <> struct FieldCodec<std::string> {
@@ -75,8 +56,6 @@ template <> struct FieldCodec<std::string> {
         return true;
     }
     static void remap(std::string&, const Remap&) {}
-    static void write(const std::string& v, BakedOut& out) { out.text(v); }
-    static bool read(std::string& v, BakedIn& in) { return in.text(v); }
 };
 
 template <> struct FieldCodec<Sprite> {
@@ -87,8 +66,6 @@ template <> struct FieldCodec<Sprite> {
         return err.empty();
     }
     static void remap(Sprite&, const Remap&) {}
-    static void write(const Sprite& v, BakedOut& out) { out.sprite(v); }
-    static bool read(Sprite& v, BakedIn& in) { return in.sprite(v); }
 };
 
 template <> struct FieldCodec<AudioClip> {
@@ -98,8 +75,6 @@ template <> struct FieldCodec<AudioClip> {
         return err.empty();
     }
     static void remap(AudioClip&, const Remap&) {}
-    static void write(const AudioClip& v, BakedOut& out) { out.text(v.name); }
-    static bool read(AudioClip& v, BakedIn& in) { return in.audio(v); }
 };
 
 template <> struct FieldCodec<ObjectRef> {
@@ -108,8 +83,6 @@ template <> struct FieldCodec<ObjectRef> {
         return ctx.object(j.get<std::string>(), v, err);
     }
     static void remap(ObjectRef& v, const Remap& r) { v = r.object(v); }
-    static void write(ObjectRef v, BakedOut& out) { out.object(v); }
-    static bool read(ObjectRef& v, BakedIn& in) { return in.object(v); }
 };
 
 template <class T> struct FieldCodec<Ref<T>> {
@@ -118,10 +91,6 @@ template <class T> struct FieldCodec<Ref<T>> {
         return ctx.component(j.get<std::string>(), typeid(T), v.index, v.generation, err);
     }
     static void remap(Ref<T>& v, const Remap& r) { r.component(v.index, v.generation); }
-    static void write(Ref<T> v, BakedOut& out) { out.component(v.index, v.generation); }
-    static bool read(Ref<T>& v, BakedIn& in) {
-        return in.component(typeid(T), v.index, v.generation);
-    }
 };
 
 template <> struct FieldCodec<Vec2> {
@@ -132,11 +101,6 @@ template <> struct FieldCodec<Vec2> {
         return true;
     }
     static void remap(Vec2&, const Remap&) {}
-    static void write(Vec2 v, BakedOut& out) {
-        out.f32(v.x);
-        out.f32(v.y);
-    }
-    static bool read(Vec2& v, BakedIn& in) { return in.f32(v.x) && in.f32(v.y); }
 };
 
 template <> struct FieldCodec<Color> {
@@ -152,12 +116,6 @@ template <> struct FieldCodec<Color> {
         return true;
     }
     static void remap(Color&, const Remap&) {}
-    static void write(Color v, BakedOut& out) {
-        for (float c : {v.r, v.g, v.b, v.a}) out.f32(c);
-    }
-    static bool read(Color& v, BakedIn& in) {
-        return in.f32(v.r) && in.f32(v.g) && in.f32(v.b) && in.f32(v.a);
-    }
 };
 
 template <class T> struct FieldCodec<std::vector<T>> {
@@ -178,22 +136,6 @@ template <class T> struct FieldCodec<std::vector<T>> {
     }
     static void remap(std::vector<T>& v, const Remap& r) {
         for (auto& item : v) FieldCodec<T>::remap(item, r);
-    }
-    static void write(const std::vector<T>& v, BakedOut& out) {
-        out.u32(std::uint32_t(v.size()));
-        for (const auto& item : v) FieldCodec<T>::write(item, out);
-    }
-    static bool read(std::vector<T>& v, BakedIn& in) {
-        std::uint32_t n;
-        if (!in.count(n)) return false;
-        v.clear();
-        v.reserve(n);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            T item{};
-            if (!FieldCodec<T>::read(item, in)) return false;
-            v.push_back(std::move(item));
-        }
-        return true;
     }
 };
 

@@ -4,8 +4,7 @@
 // Each component type registers once: its name, a factory, its assigned fields
 // (loaded from scene data and copied with instantiate) and its public
 // operations (called by buttons, scheduled calls and scripts). Field values are
-// decoded by FieldCodec<T> (which also writes and reads them in a baked scene);
-// an unknown field, a value of the wrong shape or a reference that names
+// decoded by FieldCodec<T>; an unknown field, a value of the wrong shape or a reference that names
 // nothing is a load error, never a silent default.
 #include <cstdint>
 #include <functional>
@@ -50,9 +49,6 @@ public:
     virtual void component(std::uint32_t& index, std::uint32_t& generation) const = 0;
 };
 
-class BakedOut; // baked_values.h
-class BakedIn;
-
 template <class T> struct FieldCodec; // specialised in field_codecs.h
 
 using OperationArg = std::variant<std::monostate, std::int32_t, std::string>;
@@ -60,11 +56,8 @@ enum class ArgKind { None, Int, Text };
 
 struct FieldInfo {
     std::string name;
-    std::string kind; // the value's type, as the compiler names it (baked scenes)
     std::function<bool(Component&, const nlohmann::json&, LoadContext&, std::string& error)> load;
     std::function<void(Component& copy, const Component& original, const Remap&)> copy;
-    std::function<void(const Component&, BakedOut&)> write;
-    std::function<bool(Component&, BakedIn&)> read;
 };
 
 struct OperationInfo {
@@ -119,7 +112,7 @@ public:
             return get(const_cast<T&>(static_cast<const T&>(c)));
         };
         info_.fields.push_back(FieldInfo{
-            std::move(name), typeid(F).name(),
+            std::move(name),
             [of](Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
                 return FieldCodec<F>::load(of(c), j, ctx, err);
             },
@@ -127,9 +120,7 @@ public:
                 F& dst = of(copy);
                 dst = of(original);
                 FieldCodec<F>::remap(dst, remap);
-            },
-            [of](const Component& c, BakedOut& out) { FieldCodec<F>::write(of(c), out); },
-            [of](Component& c, BakedIn& in) { return FieldCodec<F>::read(of(c), in); }});
+            }});
         return *this;
     }
     TypeBuilder& op(std::string name, void (T::*fn)()) {

@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/baked_scene.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -26,11 +25,12 @@ using Vars = std::vector<std::pair<std::string, long long>>;
 namespace {
 class ExprParser {
 public:
-    ExprParser(const std::string& s, const Vars& vars) : s_(s), vars_(vars) {}
+    ExprParser(std::string_view s, const Vars& vars) : s_(s), vars_(vars) {}
     bool parse(long long& out, std::string& error) {
         if (!sum(out)) return error = error_, false;
         skip();
-        if (pos_ != s_.size()) return error = "unexpected '" + s_.substr(pos_) + "'", false;
+        if (pos_ != s_.size())
+            return error = "unexpected '" + std::string(s_.substr(pos_)) + "'", false;
         return true;
     }
 
@@ -110,15 +110,15 @@ private:
             while (pos_ < s_.size() &&
                    (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_'))
                 ++pos_;
-            const std::string name = s_.substr(start, pos_ - start);
+            const std::string_view name = s_.substr(start, pos_ - start);
             for (auto it = vars_.rbegin(); it != vars_.rend(); ++it)
                 if (it->first == name) return v = it->second, true;
-            return fail("unknown variable '" + name + "'");
+            return fail("unknown variable '" + std::string(name) + "'");
         }
         return fail(std::string("unexpected '") + c + "'");
     }
 
-    const std::string& s_;
+    const std::string_view s_;
     const Vars& vars_;
     std::size_t pos_ = 0;
     std::string error_;
@@ -132,43 +132,70 @@ bool evaluateExpression(const std::string& expr, const Vars& vars, long long& ou
 
 namespace {
 
-// Replaces {expr} in texts; a text that is only {expr} becomes a number.
-bool substitute(json& j, const Vars& vars, std::string& error) {
-    if (j.is_string()) {
-        if (j.get_ref<const std::string&>().find('{') == std::string::npos) return true;
-        const std::string s = j.get<std::string>();
-        std::string out;
-        std::size_t i = 0;
-        while (i < s.size()) {
-            const std::size_t open = s.find('{', i);
-            if (open == std::string::npos) {
-                out += s.substr(i);
-                break;
-            }
-            const std::size_t close = s.find('}', open);
-            if (close == std::string::npos) return error = "unclosed '{' in \"" + s + "\"", false;
-            out += s.substr(i, open - i);
-            long long v;
-            if (!evaluateExpression(s.substr(open + 1, close - open - 1), vars, v, error)) {
-                error = "in \"" + s + "\": " + error;
-                return false;
-            }
-            if (open == 0 && close == s.size() - 1) {
-                j = v;
-                return true;
-            }
-            out += std::to_string(v);
-            i = close + 1;
-        }
-        j = out;
+// A text with {expr} replaced by the value of expr; a text that is only {expr}
+// becomes a number.
+bool substituteText(const std::string& s, const Vars& vars, json& out, std::string& error) {
+    std::size_t open = s.find('{');
+    if (open == std::string::npos) {
+        out = s;
         return true;
     }
-    if (j.is_object() && j.contains("range") && j.contains("item"))
-        return substitute(j["range"], vars, error); // the item waits for its own variable
-    if (j.is_array() || j.is_object()) {
-        for (auto& item : j)
-            if (!substitute(item, vars, error)) return false;
+    std::string text;
+    std::size_t i = 0;
+    for (;;) {
+        text.append(s, i, open - i);
+        const std::size_t close = s.find('}', open);
+        if (close == std::string::npos) return error = "unclosed '{' in \"" + s + "\"", false;
+        long long v;
+        if (!ExprParser(std::string_view(s).substr(open + 1, close - open - 1), vars)
+                 .parse(v, error)) {
+            error = "in \"" + s + "\": " + error;
+            return false;
+        }
+        if (open == 0 && close == s.size() - 1) {
+            out = v;
+            return true;
+        }
+        text += std::to_string(v);
+        i = close + 1;
+        open = s.find('{', i);
+        if (open == std::string::npos) {
+            text.append(s, i);
+            break;
+        }
     }
+    out = std::move(text);
+    return true;
+}
+
+// Writes the value with {expr} replaced in its texts into out, building the
+// copy as it goes: a repeated object's values are made once per copy, not
+// copied and then rewritten.
+bool substitute(const json& v, const Vars& vars, json& out, std::string& error) {
+    if (v.is_string()) return substituteText(v.get_ref<const std::string&>(), vars, out, error);
+    if (v.is_array()) {
+        out = json::array();
+        auto& items = out.get_ref<json::array_t&>();
+        items.reserve(v.size());
+        for (const auto& item : v)
+            if (!substitute(item, vars, items.emplace_back(), error)) return false;
+        return true;
+    }
+    if (v.is_object()) {
+        out = json::object();
+        auto& fields = out.get_ref<json::object_t&>();
+        // A list's range item waits for its own variable.
+        const bool rangeItem = v.contains("range") && v.contains("item");
+        for (const auto& [k, item] : v.items()) {
+            json& field = fields.emplace_hint(fields.end(), k, json())->second;
+            if (rangeItem && k != "range")
+                field = item;
+            else if (!substitute(item, vars, field, error))
+                return false;
+        }
+        return true;
+    }
+    out = v;
     return true;
 }
 
@@ -258,9 +285,9 @@ bool expandLists(json& j, Vars& vars, long long& budget, std::string& error) {
                                " values",
                        false;
             for (long long n = from; n <= to; ++n) {
-                json value = item["item"];
+                json value;
                 vars.emplace_back(var, n);
-                const bool ok = substitute(value, vars, error) &&
+                const bool ok = substitute(item["item"], vars, value, error) &&
                                 expandLists(value, vars, budget, error);
                 vars.pop_back();
                 if (!ok) return false;
@@ -276,16 +303,22 @@ bool expandLists(json& j, Vars& vars, long long& budget, std::string& error) {
 }
 
 // A component's data waits until every object exists, for its references. It is
-// the scene's own data where nothing was substituted (the files stay loaded
-// until the end), else the substituted copy.
+// the scene's own data (the files stay loaded until the end), with a
+// substituted copy of each field whose text held "{expr}": only those are
+// copied, since a repeated object's components mostly hold the same values.
 struct PendingComponent {
     Component* component;
     const TypeInfo* type;
     const json* source;
-    json copy;
+    std::vector<std::pair<const json*, json>> substituted; // by the value as written
     const std::string* file;
     ObjectRef object;
-    const json& data() const { return source ? *source : copy; }
+    // A field's value after substitution.
+    const json& value(const json& written) const {
+        for (const auto& [at, copy] : substituted)
+            if (at == &written) return copy;
+        return written;
+    }
 };
 
 constexpr std::size_t kNoEntry = std::size_t(-1);
@@ -421,7 +454,6 @@ private:
         std::stringstream text;
         text << in.rdbuf();
         // Kept to the end of the load: pending components point into it.
-        if (options_.record) options_.record->files.push_back(rel);
         Document& doc = documents_.emplace_back(rel, json::parse(text.str(), nullptr, false));
         if (doc.data.is_discarded()) return fail(rel, {}, "not valid JSON");
         if (doc.data.is_object() && doc.data.contains("objects")) {
@@ -464,20 +496,40 @@ private:
     }
 
     // An object's value as written, or its substituted copy when a text in it
-    // holds "{...}". Components are taken one by one, so that one without any is
-    // never copied.
+    // holds "{...}".
     struct Value {
         const json* source = nullptr;
         json copy;
         const json* get() const { return source ? source : &copy; }
     };
     bool substituted(const json& v, const Vars& vars, Value& out, std::string& error) {
-        if (!needsSubstitution(v)) {
+        if (!needs(v)) {
             out.source = &v;
             return true;
         }
-        out.copy = v;
-        return substitute(out.copy, vars, error);
+        return substitute(v, vars, out.copy, error);
+    }
+    // A component's fields that need it, substituted one by one, in order.
+    bool substitutedFields(const json& component, const Vars& vars,
+                           std::vector<std::pair<const json*, json>>& out, std::string& error) {
+        if (!component.is_object() || !needs(component)) return true;
+        for (const auto& [k, v] : component.items()) {
+            if (!needs(v)) continue;
+            if (!substitute(v, vars, out.emplace_back(&v, json()).second, error)) return false;
+        }
+        return true;
+    }
+    // Whether substitute or expandLists could change a value as written: a
+    // repeated object asks again for every copy, so lists and objects are
+    // looked through once.
+    bool needs(const json& v) { return remembered(v, needsSubstitution_, needsSubstitution); }
+    bool hasRange(const json& v) { return remembered(v, hasListRange_, hasListRange); }
+    static bool remembered(const json& v, std::unordered_map<const json*, bool>& known,
+                           bool (*find)(const json&)) {
+        if (!v.is_structured()) return find(v);
+        const auto [it, added] = known.try_emplace(&v, false);
+        if (added) it->second = find(v);
+        return it->second;
     }
 
     bool one(const json& src, ObjectRef parent, bool templ, const std::string& file, Vars& vars,
@@ -497,7 +549,7 @@ private:
             written[count++] = key;
         }
         std::array<Value, kKeys> value;
-        std::vector<Value> components;
+        std::vector<std::vector<std::pair<const json*, json>>> components;
         std::string error;
         // Substitute everything but the children, which substitute themselves, in
         // the order of the keys (the order of the errors).
@@ -508,7 +560,7 @@ private:
             if (key == Components && v.is_array()) {
                 components.resize(v.size());
                 for (std::size_t i = 0; i < v.size(); ++i)
-                    if (!substituted(v[i], vars, components[i], error))
+                    if (!substitutedFields(v[i], vars, components[i], error))
                         return fail(file, where, error);
             } else if (!substituted(v, vars, value[key], error)) {
                 return fail(file, where, error);
@@ -563,17 +615,19 @@ private:
         if (has(Components)) {
             if (!given[Components]->is_array())
                 return fail(file, path, "\"components\" must be a list");
-            for (Value& data : components) {
-                const json& c = *data.get();
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            const json& written = *given[Components];
+            for (std::size_t i = 0; i < written.size(); ++i) {
+                PendingComponent p{nullptr, nullptr, &written[i], std::move(components[i]), &file,
+                                   ref};
+                const json& c = written[i];
+                const auto type = c.is_object() ? c.find("type") : c.end();
+                if (type == c.end() || !p.value(*type).is_string())
                     return fail(file, path, "each component needs a \"type\"");
-                const TypeInfo* info =
-                    world_.registry().find(c["type"].get_ref<const std::string&>());
-                if (!info)
-                    return fail(file, path,
-                                "unknown component type \"" + c["type"].get<std::string>() + "\"");
-                Component* comp = world_.addComponent(ref, *info);
-                pending_.push_back({comp, info, data.source, std::move(data.copy), &file, ref});
+                const std::string& name = p.value(*type).get_ref<const std::string&>();
+                p.type = world_.registry().find(name);
+                if (!p.type) return fail(file, path, "unknown component type \"" + name + "\"");
+                p.component = world_.addComponent(ref, *p.type);
+                pending_.push_back(std::move(p));
             }
         }
         if (has(Children)) {
@@ -590,34 +644,30 @@ private:
 
     bool assign(PendingComponent& p) {
         const Place where{p.object, kNoEntry, p.type};
-        const json* data = &p.data();
-        json expanded;
-        if (hasListRange(*data)) {
-            expanded = p.source ? *p.source : std::move(p.copy);
-            Vars none;
-            std::string error;
-            if (!expandLists(expanded, none, listBudget_, error))
-                return fail(*p.file, where, error);
-            data = &expanded;
-        }
         std::string error;
-        for (const auto& [k, v] : data->items()) {
+        for (const auto& [k, written] : p.source->items()) {
             if (k == "type") continue;
+            const json* v = &p.value(written);
+            json expanded;
+            if (hasRange(written)) {
+                expanded = *v;
+                Vars none;
+                if (!expandLists(expanded, none, listBudget_, error))
+                    return fail(*p.file, where, error);
+                v = &expanded;
+            }
             if (k == "enabled") {
-                if (!v.is_boolean())
+                if (!v->is_boolean())
                     return fail(*p.file, where, "\"enabled\" must be true or false");
                 // Applied before any handler runs: the scene is not awake yet.
-                if (!v.get<bool>()) p.component->setEnabled(false);
+                if (!v->get<bool>()) p.component->setEnabled(false);
                 continue;
             }
             const FieldInfo* f = p.type->field(k);
             if (!f) return fail(*p.file, where, "no field \"" + k + "\"");
             error.clear();
-            if (!f->load(*p.component, v, *this, error))
+            if (!f->load(*p.component, *v, *this, error))
                 return fail(*p.file, {p.object, kNoEntry, p.type, &k}, error);
-            if (options_.record)
-                options_.record->fields[p.component].push_back(
-                    std::uint16_t(f - p.type->fields.data()));
         }
         return true;
     }
@@ -638,6 +688,7 @@ private:
     std::string error_;
     int includes_ = 0;
     long long listBudget_ = kMaxListValues;
+    std::unordered_map<const json*, bool> needsSubstitution_, hasListRange_;
 };
 
 } // namespace
@@ -662,25 +713,11 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
             return "scene name \"" + name + "\" may hold only letters, digits, - and _";
     if (name.empty()) return "empty scene name";
-    const std::string baked = options.scenesDir + "/" + name + kBakedSceneSuffix;
-    std::error_code ec;
-    if (options.useBaked && std::filesystem::is_regular_file(baked, ec)) {
-        std::string why =
-            readBakedScene(world, options.scenesDir, baked, options.record, options.firstFrame);
-        if (why.empty()) {
-            const std::string error = runChecks(world, options, name + kBakedSceneSuffix);
-            if (!error.empty()) world.clear();
-            return error;
-        }
-        logLine("scene", name + kBakedSceneSuffix + " not used (" + why + "): reading " + name +
-                             ".json");
-    }
     const std::string file = name + ".json";
     std::ifstream in(options.scenesDir + "/" + file);
     if (!in) return "no scene \"" + name + "\" (" + options.scenesDir + "/" + file + ")";
     std::stringstream buffer;
     buffer << in.rdbuf();
-    if (options.record) options.record->files.push_back(file);
     json scene = json::parse(buffer.str(), nullptr, false);
     if (scene.is_discarded()) {
         // Parse again with exceptions only to learn where the error is.

@@ -21,31 +21,15 @@
 //
 // Loading checks everything: every error names the file, the object, the field
 // and what is wrong, and leaves the world empty.
-//
-// A scene baked at build time (baked_scene.h), data/scenes/<name>.scene, is
-// read instead of the JSON files when it was made from the files as they are
-// now; otherwise, or when it does not read, the JSON files load as always.
-#include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 namespace dressup {
 
-class Component;
 class World;
-struct FirstFrame;
-
-// What a load read and set: the scene files in the order they were read
-// (relative to the scenes folder) and, for each component, the fields the scene
-// data gave (places in its type's list of fields). Baking writes it.
-struct SceneRecord {
-    std::vector<std::string> files;
-    std::unordered_map<const Component*, std::vector<std::uint16_t>> fields;
-};
 
 // Checks a loaded scene further (game rules about its data); returns "" or an error.
 using SceneCheck = std::function<std::string(const World&)>;
@@ -53,11 +37,6 @@ using SceneCheck = std::function<std::string(const World&)>;
 struct SceneLoadOptions {
     std::string scenesDir; // folder of the scene files
     std::vector<SceneCheck> checks;
-    SceneRecord* record = nullptr; // filled when given
-    bool useBaked = true;          // false: always the JSON files
-    // Called on a thread of the load, when a baked scene is read, with what its
-    // first frame draws (first_frame.h), while the rest of it is read.
-    std::function<void(FirstFrame)> firstFrame = nullptr;
 };
 
 // Loads data/scenes/<name>.json into the (empty) world; returns "" or an error.

@@ -86,17 +86,8 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
     std::unique_ptr<Host> host(new Host());
     host->options_ = options;
     if (options.headless) {
-        // Zeroing the screen's 3.5 MiB faults their pages in, milliseconds on a
-        // virtual machine: a thread of the host's does it while the scene
-        // loads, and drawing waits for it (screenReady).
-        const std::size_t pixels = std::size_t(kScreenWidth) * kScreenHeight;
-        host->pixels_.reset(new std::uint32_t[pixels]);
-        host->zeroing_ = std::jthread(
-            [p = host->pixels_.get(), pixels] { std::fill_n(p, pixels, std::uint32_t(0)); });
         if (SDL_Init(0) != 0) return error = SDL_GetError(), nullptr;
-        host->surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
-            host->pixels_.get(), kScreenWidth, kScreenHeight, 32,
-            kScreenWidth * int(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+        host->surface_ = makeScreenSurface();
         if (host->surface_) host->sdl_ = SDL_CreateSoftwareRenderer(host->surface_);
         if (!host->sdl_)
             return error = std::string("offscreen renderer: ") + SDL_GetError(), nullptr;
@@ -120,6 +111,12 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (!host->window_) return error = std::string("window: ") + SDL_GetError(), nullptr;
         SDL_SetWindowMinimumSize(host->window_, kScreenWidth / 4, kScreenHeight / 4);
+        std::string why;
+        if (!options.iconPath.empty())
+            if (SDL_Surface* icon = readPng(options.iconPath, why)) {
+                SDL_SetWindowIcon(host->window_, icon);
+                SDL_FreeSurface(icon);
+            }
         host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!host->sdl_) host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
         if (!host->sdl_) return error = std::string("renderer: ") + SDL_GetError(), nullptr;
@@ -226,22 +223,7 @@ bool Host::pollEvents(PointerState& pointer) {
     return running;
 }
 
-void Host::screenReady() {
-    if (zeroing_.joinable()) zeroing_.join();
-}
-
 void Host::present() {
-    screenReady();
-    // The window's icon is read and set before the second frame: the first
-    // does not wait for it.
-    if (window_ && shownFrames_ == 1) {
-        std::string why;
-        if (!options_.iconPath.empty())
-            if (SDL_Surface* icon = readPng(options_.iconPath, why)) {
-                SDL_SetWindowIcon(window_, icon);
-                SDL_FreeSurface(icon);
-            }
-    }
     if (world_) {
         if (frame_) SDL_SetRenderTarget(sdl_, frame_);
         renderer_->draw(*world_);
@@ -253,13 +235,11 @@ void Host::present() {
         }
     }
     SDL_RenderPresent(sdl_);
-    ++shownFrames_;
 }
 
 bool Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::string& path,
                          std::string& error) {
     if (!world_) return error = "no world", false;
-    screenReady();
     SDL_Surface* target = surface_;
     Renderer* renderer = renderer_.get();
     if (!surface_) {

@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -84,16 +83,12 @@ class Host : public Display {
                        std::string& error);
     void saveWindowState();
     void toggleFullScreen();
-    // Waits for the headless target's pixels before anything draws there.
-    void screenReady();
 
     HostOptions options_;
     World* world_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
-    std::unique_ptr<std::uint32_t[]> pixels_; // the headless target's
-    std::jthread zeroing_;                    // zeroes pixels_ once, ahead of drawing
-    SDL_Surface* surface_ = nullptr;          // headless target, drawn in pixels_
+    SDL_Surface* surface_ = nullptr; // headless target
     // In a window the screen is drawn into this picture, which keeps its pixels
     // between frames, and the picture is shown in the window: a frame draws only
     // what changed.
@@ -107,7 +102,6 @@ class Host : public Display {
     PointerState pointer_; // the real pointer, kept from frame to frame
     bool escape_ = false;
     bool fullScreen_ = false;
-    long long shownFrames_ = 0;
 };
 
 } // namespace dressup

@@ -11,13 +11,12 @@
 #include <unordered_set>
 
 #include "platform/core/components.h"
-#include "platform/video/draw_order.h"
-#include "platform/scene/first_frame.h"
-#include "platform/video/fonts.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/video/draw_order.h"
+#include "platform/video/fonts.h"
 #include "platform/video/png_file.h"
 #include "platform/video/resources.h"
-#include "platform/core/world.h"
 
 namespace dressup {
 
@@ -200,22 +199,6 @@ void Renderer::prefetch(const SpriteAsset& asset, int w, int h) {
     std::lock_guard lock(mutex_);
     jobs_.push_back({key, asset, w, h});
     wake_.notify_one();
-}
-
-void Renderer::prepare(const FirstFrame& first) {
-    for (const FirstPicture& p : first.pictures)
-        prefetch(*p.sprite.asset(), p.width, p.height);
-    // Under keys no widget has, until a widget takes the picture.
-    std::uint64_t key = std::uint64_t(0xffffffff) << 32;
-    Text text;
-    for (const FirstText& t : first.texts) {
-        text.text = t.text;
-        text.fontSize = t.size;
-        text.bold = t.bold;
-        text.color = t.color;
-        text.align = t.align;
-        textFor(text, Rect{0, 0, float(t.width), 0}, key++);
-    }
 }
 
 void Renderer::waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h) {
@@ -428,6 +411,11 @@ void Renderer::drawText(const Text& text, const Rect& rect, std::uint64_t key) {
 }
 
 namespace {
+// The side a world sprite's picture is drawn at, scaled, as drawPicture rounds it.
+int drawnSide(int side, float scale) {
+    return std::max(1, int(std::lround(side * scale)));
+}
+
 // From this many pixels a translucent fill is worth a picture of its own (the
 // dimmed screen behind a card is 720 x 1280).
 constexpr int kLargeFill = 256 * 256;

@@ -11,9 +11,8 @@
 //   waits for a decode; a complete draw (shots, captures) waits instead.
 // - Text is rendered with a Hangul font found through fontconfig
 //   (fonts.h; its file mapped once for every size) and kept per widget
-//   until its text, size, colour or rect changes; a widget made again, or one
-//   whose label was prepared ahead (prepare), takes the picture of the same text
-//   from one not drawn in that frame. A frame that draws nothing again
+//   until its text, size, colour or rect changes; a widget made again takes the
+//   picture of the same text from one not drawn in that frame. A frame that draws nothing again
 //   spends about a millisecond rendering the texts of hidden widgets, so that a
 //   panel opening for the first time finds its labels ready.
 // - A frame is first listed as drawing steps, then drawn. When the target keeps
@@ -47,7 +46,6 @@ typedef struct _TTF_Font TTF_Font;
 namespace dressup {
 
 class World;
-struct FirstFrame;
 
 constexpr int kScreenWidth = 720;
 constexpr int kScreenHeight = 1280;
@@ -74,15 +72,8 @@ class Renderer {
               bool complete = false);
     // Waits for every picture being decoded and keeps it.
     void finishPending();
-    // Keeps the pictures decoded so far, without waiting: a start waiting for
-    // its scene makes their textures before its first frame needs them.
-    void keepDecoded() { collectDecoded(); }
     // Queues a picture for the decoding threads (no-op when cached or queued).
     void prefetch(const SpriteAsset& asset, int w, int h);
-    // Starts decoding the pictures and renders the labels a first frame is to
-    // draw (first_frame.h), ahead of it: the frame finds them ready, and a label
-    // takes the picture of the same text.
-    void prepare(const FirstFrame& first);
     std::size_t cachedBytes() const { return cacheBytes_; }
     std::size_t cachedPictures() const { return pictures_.size(); }
     // Whether a picture asked for is still being decoded (the last frame drawn

@@ -98,30 +98,17 @@ bool safeName(std::string_view name) {
 }
 } // namespace
 
-const Resources::Folder& Resources::readFolder(std::string_view folder,
-                                              std::vector<std::string>* subfolders) {
+const Resources::Folder& Resources::readFolder(std::string_view folder) {
     Folder& read = *folders_.try_emplace(std::string(folder)).first;
-    forEachPicture(folder, subfolders,
-                   [&](std::string_view picture) { read.second.emplace(picture); });
-    return read;
-}
-
-template <class Each>
-void Resources::forEachPicture(std::string_view folder, std::vector<std::string>* subfolders,
-                               Each each) const {
     DIR* dir = ::opendir((root_ + "/res/" + std::string(folder)).c_str());
-    if (!dir) return;
+    if (!dir) return read;
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view file = e->d_name;
-        if (e->d_type == DT_DIR) {
-            if (subfolders && file != "." && file != "..")
-                subfolders->push_back(folder.empty() ? std::string(file)
-                                                     : std::string(folder) + "/" + e->d_name);
-        } else if (file.size() > 4 && file.ends_with(".png")) {
-            each(file.substr(0, file.size() - 4));
-        }
+        if (e->d_type != DT_DIR && file.size() > 4 && file.ends_with(".png"))
+            read.second.emplace(file.substr(0, file.size() - 4));
     }
     ::closedir(dir);
+    return read;
 }
 
 bool Resources::folderHolds(std::string_view name) {
@@ -131,54 +118,10 @@ bool Resources::folderHolds(std::string_view name) {
     // Pictures come folder by folder: the last folder is kept at hand.
     if (!lastFolder_ || lastFolder_->first != folder) {
         const auto it = folders_.find(folder);
-        lastFolder_ = it != folders_.end() ? &*it : &readFolder(folder, nullptr);
+        lastFolder_ = it != folders_.end() ? &*it : &readFolder(folder);
     }
     const TextSet& pictures = lastFolder_->second;
     return pictures.find(name.substr(slash + 1)) != pictures.end();
-}
-
-const std::map<std::string, Resources::FolderDigest>& Resources::pictureFolderDigests() {
-    // FNV-1a of each name, mixed, then summed: the same in any order.
-    const auto digestOf = [](std::string_view name) {
-        std::uint64_t h = 0xcbf29ce484222325u;
-        for (const char c : name)
-            h = (h ^ std::uint8_t(c)) * 0x100000001b3u;
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdu;
-        return h ^ (h >> 33);
-    };
-    FolderReading& r = *folderReading_;
-    std::unique_lock lock(r.lock);
-    while (!r.done) {
-        if (r.pending.empty()) {
-            // Another thread's folder may still have subfolders to give.
-            if (r.reading == 0) {
-                r.done = true;
-                r.changed.notify_all();
-            } else {
-                r.changed.wait(lock);
-            }
-            continue;
-        }
-        const std::string folder = std::move(r.pending.back());
-        r.pending.pop_back();
-        if (r.digests.contains(folder)) continue;
-        ++r.reading;
-        lock.unlock();
-        std::vector<std::string> subfolders;
-        FolderDigest digest;
-        forEachPicture(folder, &subfolders, [&](std::string_view picture) {
-            ++digest.pictures;
-            digest.digest += digestOf(picture);
-        });
-        lock.lock();
-        r.digests.try_emplace(folder, digest);
-        r.pending.insert(r.pending.end(), std::make_move_iterator(subfolders.begin()),
-                         std::make_move_iterator(subfolders.end()));
-        --r.reading;
-        r.changed.notify_all();
-    }
-    return r.digests;
 }
 
 Sprite Resources::intern(std::unique_ptr<SpriteAsset> asset) {
@@ -218,7 +161,6 @@ Sprite Resources::sprite(std::string_view name) {
         return Sprite();
     }
     auto asset = std::make_unique<SpriteAsset>(SpriteAsset{key, path, w, h});
-    asset->listed = listed;
     if (place != places_.end()) {
         asset->partX = place->second.x;
         asset->partY = place->second.y;
@@ -226,32 +168,6 @@ Sprite Resources::sprite(std::string_view name) {
         asset->partHeight = place->second.height;
     }
     return intern(std::move(asset));
-}
-
-Sprite Resources::listedSprite(SpriteAsset&& found, bool seen) {
-    if (const auto it = sprites_.find(found.name); it != sprites_.end())
-        return Sprite(it->second.get());
-    if (!found.listed || !safeName(found.name) || !(seen || folderHolds(found.name)))
-        return sprite(found.name);
-    auto asset = std::make_unique<SpriteAsset>(std::move(found));
-    std::string& path = asset->path;
-    path.clear();
-    path.reserve(root_.size() + asset->name.size() + 9);
-    path.append(root_).append("/res/").append(asset->name).append(".png");
-    return intern(std::move(asset));
-}
-
-std::vector<std::string> Resources::listFiles() const {
-    std::vector<std::string> files;
-    std::error_code ec;
-    if (fs::is_regular_file(root_ + "/res/" + kPictureSizesFile, ec))
-        files.push_back(kPictureSizesFile);
-    for (const auto& entry : fs::directory_iterator(root_ + "/res/" + kPictureIndexFolder, ec))
-        if (entry.path().extension() == ".txt")
-            files.push_back(std::string(kPictureIndexFolder) + "/" +
-                            entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 AudioClip Resources::audio(std::string_view name) {

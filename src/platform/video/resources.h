@@ -9,8 +9,7 @@
 // are decoded lazily by the renderer, into a bounded cache). A missing resource
 // yields an empty sprite and one log line per name.
 //
-// The lists are read at the first look-up of a sprite, on whichever thread makes
-// it (one thread at a time uses a Resources).
+// The lists are read at the first look-up of a sprite.
 //
 // The list of sizes, res/sizes.txt, names every packaged picture with the size
 // of its file, one "name width height" a line. The build writes it after the
@@ -22,11 +21,8 @@
 //   reported and a new one still found.
 // - A line that does not read is skipped with a log line naming the file and
 //   the line.
-#include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,8 +40,6 @@ struct SpriteAsset {
     int height = 0;
     // The part of the canvas the file holds; width 0: the whole canvas.
     int partX = 0, partY = 0, partWidth = 0, partHeight = 0;
-    // Its size or place came from the lists, not from the file.
-    bool listed = false;
 };
 
 // A sprite by value: a pointer to an interned asset, or empty.
@@ -75,30 +69,6 @@ class Resources {
     // root holds res/ and data/.
     explicit Resources(std::string root);
     Sprite sprite(std::string_view name);
-    // A sprite as a look-up found it from the lists before (a baked scene
-    // keeps them), for use while the lists are the same files: interned as a
-    // look-up would be, once its folder is seen to hold the file, and then
-    // taken from found; otherwise it is looked up by its name, found left as
-    // it was. seen: the file is known to be there (its folder's digest is the
-    // one it was found in), so the folder is not read for it.
-    Sprite listedSprite(SpriteAsset&& found, bool seen = false);
-    // Room for this many more sprites, for a scene that tells how many it names.
-    void reserveSprites(std::size_t count) { sprites_.reserve(sprites_.size() + count); }
-    // The pictures a folder of res/ holds: how many, and a digest of their
-    // names that does not depend on the order the system lists them in.
-    struct FolderDigest {
-        std::uint32_t pictures = 0;
-        std::uint64_t digest = 0;
-        bool operator==(const FolderDigest&) const = default;
-    };
-    // Every folder of res/ (by its name in res/, "" for res/ itself) with the
-    // digest of its pictures, read once: a load compares them with those its
-    // sprites were found in. Threads that call it at once share the folders
-    // between them; each returns once all are read.
-    const std::map<std::string, FolderDigest>& pictureFolderDigests();
-    // The files sizes and places are read from that are there, relative to
-    // res/, in name order.
-    std::vector<std::string> listFiles() const;
     AudioClip audio(std::string_view name);
     const std::string& root() const { return root_; }
     std::string dataPath(std::string_view relative) const;
@@ -127,25 +97,9 @@ class Resources {
     // The pictures each folder holds, by name without ".png", each folder read once.
     std::unordered_map<std::string, TextSet, TextHash, std::equal_to<>> folders_;
     using Folder = std::pair<const std::string, TextSet>;
-    // The folders pictureFolderDigests() has still to read, the threads at
-    // it, and what they found.
-    struct FolderReading {
-        std::mutex lock;
-        std::condition_variable changed;
-        std::vector<std::string> pending{""};
-        int reading = 0;
-        bool done = false;
-        std::map<std::string, FolderDigest> digests;
-    };
-    std::unique_ptr<FolderReading> folderReading_ = std::make_unique<FolderReading>();
     const Folder* lastFolder_ = nullptr; // the last folderHolds looked in
-    // Reads the folder's pictures into folders_, adding its subfolders when asked.
-    const Folder& readFolder(std::string_view folder, std::vector<std::string>* subfolders);
-    // Calls each(name without ".png") for every picture of a folder of res/,
-    // adding its subfolders when asked.
-    template <class Each>
-    void forEachPicture(std::string_view folder, std::vector<std::string>* subfolders,
-                        Each each) const;
+    // Reads the folder's pictures into folders_.
+    const Folder& readFolder(std::string_view folder);
     // Each keyed by a view of its own name.
     std::unordered_map<std::string_view, std::unique_ptr<SpriteAsset>, TextHash, std::equal_to<>>
         sprites_;
