@@ -14,293 +14,17 @@
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_expansion.h"
 
 namespace dressup {
 
 using nlohmann::json;
-using Vars = std::vector<std::pair<std::string, long long>>;
 
-// --- expressions -----------------------------------------------------------------
-
-namespace {
-class ExprParser {
-public:
-    ExprParser(std::string_view s, const Vars& vars) : s_(s), vars_(vars) {}
-    bool parse(long long& out, std::string& error) {
-        if (!sum(out)) return error = error_, false;
-        skip();
-        if (pos_ != s_.size())
-            return error = "unexpected '" + std::string(s_.substr(pos_)) + "'", false;
-        return true;
-    }
-
-private:
-    void skip() {
-        while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
-    }
-    bool fail(std::string m) {
-        error_ = std::move(m);
-        return false;
-    }
-    bool sum(long long& v) {
-        if (!product(v)) return false;
-        for (;;) {
-            skip();
-            if (pos_ >= s_.size() || (s_[pos_] != '+' && s_[pos_] != '-')) return true;
-            const char op = s_[pos_++];
-            long long r;
-            if (!product(r)) return false;
-            if (op == '+' ? __builtin_add_overflow(v, r, &v) : __builtin_sub_overflow(v, r, &v))
-                return fail("value out of range");
-        }
-    }
-    bool product(long long& v) {
-        if (!unary(v)) return false;
-        for (;;) {
-            skip();
-            if (pos_ >= s_.size() || (s_[pos_] != '*' && s_[pos_] != '/' && s_[pos_] != '%'))
-                return true;
-            const char op = s_[pos_++];
-            long long r;
-            if (!unary(r)) return false;
-            if (op == '*') {
-                if (__builtin_mul_overflow(v, r, &v)) return fail("value out of range");
-            } else if (r == 0) {
-                return fail("division by zero");
-            } else if (r == -1) { // the one divisor that can overflow
-                if (op == '%') v = 0;
-                else if (__builtin_sub_overflow(0LL, v, &v)) return fail("value out of range");
-            } else {
-                v = op == '/' ? v / r : v % r;
-            }
-        }
-    }
-    bool unary(long long& v) {
-        skip();
-        if (pos_ < s_.size() && s_[pos_] == '-') {
-            ++pos_;
-            if (!unary(v)) return false;
-            if (__builtin_sub_overflow(0LL, v, &v)) return fail("value out of range");
-            return true;
-        }
-        return atom(v);
-    }
-    bool atom(long long& v) {
-        skip();
-        if (pos_ >= s_.size()) return fail("expression ends too early");
-        const char c = s_[pos_];
-        if (c == '(') {
-            ++pos_;
-            if (!sum(v)) return false;
-            skip();
-            if (pos_ >= s_.size() || s_[pos_] != ')') return fail("missing ')'");
-            ++pos_;
-            return true;
-        }
-        if (std::isdigit(static_cast<unsigned char>(c))) {
-            v = 0;
-            while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) {
-                v = v * 10 + (s_[pos_++] - '0');
-                if (v > (1LL << 40)) return fail("number too large");
-            }
-            return true;
-        }
-        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-            const std::size_t start = pos_;
-            while (pos_ < s_.size() &&
-                   (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_'))
-                ++pos_;
-            const std::string_view name = s_.substr(start, pos_ - start);
-            for (auto it = vars_.rbegin(); it != vars_.rend(); ++it)
-                if (it->first == name) return v = it->second, true;
-            return fail("unknown variable '" + std::string(name) + "'");
-        }
-        return fail(std::string("unexpected '") + c + "'");
-    }
-
-    const std::string_view s_;
-    const Vars& vars_;
-    std::size_t pos_ = 0;
-    std::string error_;
-};
-} // namespace
-
-bool evaluateExpression(const std::string& expr, const Vars& vars, long long& out,
-                        std::string& error) {
-    return ExprParser(expr, vars).parse(out, error);
-}
-
-namespace {
-
-// A text with {expr} replaced by the value of expr; a text that is only {expr}
-// becomes a number.
-bool substituteText(const std::string& s, const Vars& vars, json& out, std::string& error) {
-    std::size_t open = s.find('{');
-    if (open == std::string::npos) {
-        out = s;
-        return true;
-    }
-    std::string text;
-    std::size_t i = 0;
-    for (;;) {
-        text.append(s, i, open - i);
-        const std::size_t close = s.find('}', open);
-        if (close == std::string::npos) return error = "unclosed '{' in \"" + s + "\"", false;
-        long long v;
-        if (!ExprParser(std::string_view(s).substr(open + 1, close - open - 1), vars)
-                 .parse(v, error)) {
-            error = "in \"" + s + "\": " + error;
-            return false;
-        }
-        if (open == 0 && close == s.size() - 1) {
-            out = v;
-            return true;
-        }
-        text += std::to_string(v);
-        i = close + 1;
-        open = s.find('{', i);
-        if (open == std::string::npos) {
-            text.append(s, i);
-            break;
-        }
-    }
-    out = std::move(text);
-    return true;
-}
-
-// Writes the value with {expr} replaced in its texts into out, building the
-// copy as it goes: a repeated object's values are made once per copy, not
-// copied and then rewritten.
-bool substitute(const json& v, const Vars& vars, json& out, std::string& error) {
-    if (v.is_string()) return substituteText(v.get_ref<const std::string&>(), vars, out, error);
-    if (v.is_array()) {
-        out = json::array();
-        auto& items = out.get_ref<json::array_t&>();
-        items.reserve(v.size());
-        for (const auto& item : v)
-            if (!substitute(item, vars, items.emplace_back(), error)) return false;
-        return true;
-    }
-    if (v.is_object()) {
-        out = json::object();
-        auto& fields = out.get_ref<json::object_t&>();
-        // A list's range item waits for its own variable.
-        const bool rangeItem = v.contains("range") && v.contains("item");
-        for (const auto& [k, item] : v.items()) {
-            json& field = fields.emplace_hint(fields.end(), k, json())->second;
-            if (rangeItem && k != "range")
-                field = item;
-            else if (!substitute(item, vars, field, error))
-                return false;
-        }
-        return true;
-    }
-    out = v;
-    return true;
-}
-
-// Whether substitute could change the value: a text in it holds a '{'.
-bool needsSubstitution(const json& j) {
-    if (j.is_string()) return j.get_ref<const std::string&>().find('{') != std::string::npos;
-    if (j.is_array() || j.is_object())
-        for (const auto& item : j)
-            if (needsSubstitution(item)) return true;
-    return false;
-}
-
-// A range spans at most this much (to - from), between bounds that leave room to count past them.
-constexpr long long kMaxRangeSpan = 100000;
-constexpr long long kMaxRangeBound = 1LL << 40;
-// What one scene may expand to in all, objects and values of lists in components: some
-// times the game's screens (about 2600 objects), short of a load that takes seconds.
+// What one scene may make in all: some times the game's screens (about 2600
+// objects), short of a load that takes seconds.
 constexpr long long kMaxObjects = 20000;
-constexpr long long kMaxListValues = 200000;
 
-bool checkRange(long long from, long long to, std::string& error) {
-    if (from < -kMaxRangeBound || from > kMaxRangeBound || to < -kMaxRangeBound ||
-        to > kMaxRangeBound)
-        return error = "range bounds must lie within -" + std::to_string(kMaxRangeBound) +
-                       " and " + std::to_string(kMaxRangeBound),
-               false;
-    if (to - from > kMaxRangeSpan) return error = "range too long", false;
-    return true;
-}
-
-bool readRange(const json& rule, Vars& vars, long long& from, long long& to, std::string& var,
-               std::string& error) {
-    auto num = [&](const json& v, long long& out) {
-        if (v.is_number_integer()) return out = v.get<long long>(), true;
-        if (v.is_string()) return evaluateExpression(v.get<std::string>(), vars, out, error);
-        error = "range bounds must be integers or expressions";
-        return false;
-    };
-    if (rule.is_array()) {
-        if (rule.size() != 2) return error = "a range is [from, to]", false;
-        return num(rule[0], from) && num(rule[1], to) && checkRange(from, to, error);
-    }
-    if (!rule.is_object() || !rule.contains("from") || !rule.contains("to"))
-        return error = "repeat needs \"from\" and \"to\"", false;
-    if (rule.contains("var")) {
-        if (!rule["var"].is_string()) return error = "\"var\" must be a name", false;
-        var = rule["var"].get<std::string>();
-    }
-    return num(rule["from"], from) && num(rule["to"], to) && checkRange(from, to, error);
-}
-
-// Whether expandLists would change the value: it holds a {"range", "item"} object.
-bool hasListRange(const json& j) {
-    if (j.is_object() && j.contains("range") && j.contains("item")) return true;
-    if (j.is_array() || j.is_object())
-        for (const auto& item : j)
-            if (hasListRange(item)) return true;
-    return false;
-}
-
-// Expands {"range": ...} elements of lists (recursively through the value);
-// budget is how many more values ranges may make.
-bool expandLists(json& j, Vars& vars, long long& budget, std::string& error) {
-    if (j.is_object()) {
-        if (j.contains("range") && j.contains("item")) {
-            json list = json::array();
-            list.push_back(j);
-            if (!expandLists(list, vars, budget, error)) return false;
-            j = std::move(list);
-            return true;
-        }
-        for (auto& [k, v] : j.items())
-            if (!expandLists(v, vars, budget, error)) return false;
-        return true;
-    }
-    if (!j.is_array()) return true;
-    json out = json::array();
-    for (auto& item : j) {
-        if (item.is_object() && item.contains("range") && item.contains("item")) {
-            long long from, to;
-            if (item.contains("as") && !item["as"].is_string())
-                return error = "\"as\" must be a name", false;
-            std::string var = item.value("as", std::string("i"));
-            if (!readRange(item["range"], vars, from, to, var, error)) return false;
-            if (to >= from && (budget -= to - from + 1) < 0)
-                return error = "lists expand to more than " + std::to_string(kMaxListValues) +
-                               " values",
-                       false;
-            for (long long n = from; n <= to; ++n) {
-                json value;
-                vars.emplace_back(var, n);
-                const bool ok = substitute(item["item"], vars, value, error) &&
-                                expandLists(value, vars, budget, error);
-                vars.pop_back();
-                if (!ok) return false;
-                out.push_back(std::move(value));
-            }
-        } else {
-            if (!expandLists(item, vars, budget, error)) return false;
-            out.push_back(std::move(item));
-        }
-    }
-    j = std::move(out);
-    return true;
-}
+namespace {
 
 // A component's data waits until every object exists, for its references. It is
 // the scene's own data (the files stay loaded until the end), with a
@@ -532,12 +256,21 @@ private:
         return it->second;
     }
 
-    bool one(const json& src, ObjectRef parent, bool templ, const std::string& file, Vars& vars,
-             int depth, const Place& where) {
-        enum Key { Name, Active, Tag, Position, Rect, Order, Components, Children, Ui, kKeys };
+    enum Key { Name, Active, Tag, Position, Rect, Order, Components, Children, Ui, kKeys };
+    // An object's keys as written, with their values substituted: everything
+    // but the children, which substitute themselves.
+    struct Keys {
+        std::array<const json*, kKeys> given{};
+        std::array<Value, kKeys> value;
+        std::vector<std::vector<std::pair<const json*, json>>> components; // their fields
+        bool has(Key key) const { return given[key] != nullptr; }
+        const json& at(Key key) const { return *value[key].get(); }
+    };
+
+    bool readKeys(const json& src, const Vars& vars, Keys& keys, const std::string& file,
+                  const Place& where) {
         static const char* known[kKeys] = {"name",  "active",     "tag",      "position", "rect",
                                            "order", "components", "children", "ui"};
-        std::array<const json*, kKeys> given{};
         std::array<int, kKeys> written; // the keys in the order of the object
         int count = 0;
         for (const auto& [k, v] : src.items()) {
@@ -545,65 +278,79 @@ private:
             while (key < kKeys && k != known[key])
                 ++key;
             if (key == kKeys) return fail(file, where, "unknown key \"" + k + "\"");
-            given[key] = &v;
+            keys.given[key] = &v;
             written[count++] = key;
         }
-        std::array<Value, kKeys> value;
-        std::vector<std::vector<std::pair<const json*, json>>> components;
         std::string error;
-        // Substitute everything but the children, which substitute themselves, in
-        // the order of the keys (the order of the errors).
+        // In the order of the keys (the order of the errors).
         for (int n = 0; n < count; ++n) {
             const int key = written[n];
-            const json& v = *given[key];
+            const json& v = *keys.given[key];
             if (key == Children) continue;
             if (key == Components && v.is_array()) {
-                components.resize(v.size());
+                keys.components.resize(v.size());
                 for (std::size_t i = 0; i < v.size(); ++i)
-                    if (!substitutedFields(v[i], vars, components[i], error))
+                    if (!substitutedFields(v[i], vars, keys.components[i], error))
                         return fail(file, where, error);
-            } else if (!substituted(v, vars, value[key], error)) {
+            } else if (!substituted(v, vars, keys.value[key], error)) {
                 return fail(file, where, error);
             }
         }
-        const auto has = [&](Key key) { return given[key] != nullptr; };
-        const auto at = [&](Key key) -> const json& { return *value[key].get(); };
-        if (!has(Name) || !at(Name).is_string() || at(Name).get_ref<const std::string&>().empty())
+        return true;
+    }
+
+    bool one(const json& src, ObjectRef parent, bool templ, const std::string& file, Vars& vars,
+             int depth, const Place& where) {
+        Keys keys;
+        if (!readKeys(src, vars, keys, file, where)) return false;
+        if (!keys.has(Name) || !keys.at(Name).is_string() ||
+            keys.at(Name).get_ref<const std::string&>().empty())
             return fail(file, where, "every object needs a \"name\"");
-        if (has(Active) && !at(Active).is_boolean())
+        if (keys.has(Active) && !keys.at(Active).is_boolean())
             return fail(file, where, "\"active\" must be true or false");
-        const bool active = !has(Active) || at(Active).get<bool>();
+        const bool active = !keys.has(Active) || keys.at(Active).get<bool>();
         if (created_.size() >= std::size_t(kMaxObjects))
             return fail(file, where,
                         "more than " + std::to_string(kMaxObjects) + " objects in one scene");
         const ObjectRef ref =
-            world_.createObject(at(Name).get<std::string>(), parent, active, templ);
-        Object& obj = *world_.get(ref);
+            world_.createObject(keys.at(Name).get<std::string>(), parent, active, templ);
         const Place path{ref};
         created_.push_back(ref);
-        if (has(Tag)) {
-            if (!at(Tag).is_string()) return fail(file, path, "\"tag\" must be a text");
-            obj.tag = at(Tag).get<std::string>();
+        if (!place(*world_.get(ref), keys, file, path)) return false;
+        if (keys.has(Components) && !addComponents(ref, keys, file, path)) return false;
+        if (keys.has(Children)) {
+            if (!keys.given[Children]->is_array())
+                return fail(file, path, "\"children\" must be a list");
+            if (!objects(*keys.given[Children], ref, templ, file, vars, depth + 1)) return false;
         }
-        if (has(Order)) {
-            if (!at(Order).is_number_integer())
+        return true;
+    }
+
+    // The tag, order and where the object lies.
+    bool place(Object& obj, const Keys& keys, const std::string& file, const Place& path) {
+        if (keys.has(Tag)) {
+            if (!keys.at(Tag).is_string()) return fail(file, path, "\"tag\" must be a text");
+            obj.tag = keys.at(Tag).get<std::string>();
+        }
+        if (keys.has(Order)) {
+            if (!keys.at(Order).is_number_integer())
                 return fail(file, path, "\"order\" must be an integer");
-            obj.order = at(Order).get<int>();
+            obj.order = keys.at(Order).get<int>();
         }
-        if (has(Ui)) {
-            if (!at(Ui).is_boolean()) return fail(file, path, "\"ui\" must be true or false");
-            obj.ui = at(Ui).get<bool>();
+        if (keys.has(Ui)) {
+            if (!keys.at(Ui).is_boolean()) return fail(file, path, "\"ui\" must be true or false");
+            obj.ui = keys.at(Ui).get<bool>();
         }
-        if (has(Position)) {
-            const json& p = at(Position);
+        if (keys.has(Position)) {
+            const json& p = keys.at(Position);
             if (!p.is_array() || p.size() < 2 || p.size() > 3 || !p[0].is_number() ||
                 !p[1].is_number() || (p.size() == 3 && !p[2].is_number()))
                 return fail(file, path, "\"position\" must be [x, y] or [x, y, z]");
             obj.localPosition = {p[0].get<float>(), p[1].get<float>(),
                                  p.size() == 3 ? p[2].get<float>() : 0.0f};
         }
-        if (has(Rect)) {
-            const json& r = at(Rect);
+        if (keys.has(Rect)) {
+            const json& r = keys.at(Rect);
             if (!r.is_array() || r.size() != 4)
                 return fail(file, path, "\"rect\" must be [x, y, width, height]");
             for (const auto& n : r)
@@ -612,28 +359,25 @@ private:
             obj.localPosition = {r[0].get<float>(), r[1].get<float>(), 0};
             obj.size = {r[2].get<float>(), r[3].get<float>()};
         }
-        if (has(Components)) {
-            if (!given[Components]->is_array())
-                return fail(file, path, "\"components\" must be a list");
-            const json& written = *given[Components];
-            for (std::size_t i = 0; i < written.size(); ++i) {
-                PendingComponent p{nullptr, nullptr, &written[i], std::move(components[i]), &file,
-                                   ref};
-                const json& c = written[i];
-                const auto type = c.is_object() ? c.find("type") : c.end();
-                if (type == c.end() || !p.value(*type).is_string())
-                    return fail(file, path, "each component needs a \"type\"");
-                const std::string& name = p.value(*type).get_ref<const std::string&>();
-                p.type = world_.registry().find(name);
-                if (!p.type) return fail(file, path, "unknown component type \"" + name + "\"");
-                p.component = world_.addComponent(ref, *p.type);
-                pending_.push_back(std::move(p));
-            }
-        }
-        if (has(Children)) {
-            if (!given[Children]->is_array())
-                return fail(file, path, "\"children\" must be a list");
-            if (!objects(*given[Children], ref, templ, file, vars, depth + 1)) return false;
+        return true;
+    }
+
+    // The object's components, their fields waiting for every object to exist.
+    bool addComponents(ObjectRef ref, Keys& keys, const std::string& file, const Place& path) {
+        const json& written = *keys.given[Components];
+        if (!written.is_array()) return fail(file, path, "\"components\" must be a list");
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            PendingComponent p{nullptr, nullptr, &written[i], std::move(keys.components[i]), &file,
+                               ref};
+            const json& c = written[i];
+            const auto type = c.is_object() ? c.find("type") : c.end();
+            if (type == c.end() || !p.value(*type).is_string())
+                return fail(file, path, "each component needs a \"type\"");
+            const std::string& name = p.value(*type).get_ref<const std::string&>();
+            p.type = world_.registry().find(name);
+            if (!p.type) return fail(file, path, "unknown component type \"" + name + "\"");
+            p.component = world_.addComponent(ref, *p.type);
+            pending_.push_back(std::move(p));
         }
         return true;
     }
