@@ -6,6 +6,7 @@
 #include "dressup/menubasic.h"
 #include "dressup/randomcharacter.h"
 #include "dressup/sticker.h"
+#include "dressup/wornmark.h"
 #include "game/game_components.h"
 #include "platform/core/components.h"
 #include "platform/core/field_codecs.h"
@@ -79,6 +80,8 @@ void registerScreenComponents(TypeRegistry& r) {
     r.add<Sticker>("Sticker")
         .field("skick", &Sticker::skick)
         .op("Stickeropen", &Sticker::Stickeropen);
+
+    r.add<Wornmark>("Wornmark").field("sprite", &Wornmark::sprite);
 
     r.add<Backkey>("Backkey")
         .field("panels", &Backkey::panels)

@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "state/language.h"
 #include "unlock/adsmanager.h"
+#include "unlock/freegift.h"
 
 namespace dressup {
 
@@ -57,6 +58,7 @@ void Ads::load(std::string_view placement) {
 void Ads::LoadRewardedAd(std::int32_t num) {
     setLoadingText(inLanguage(kWaitText, kWaitTextEnglish));
     world().setActive(loadingpanel, true);
+    cancelled_ = false;
     count = num;
     load(kRewarded);
 }
@@ -67,6 +69,7 @@ void Ads::LoadInerstitialAd() {
 
 void Ads::loadingpanelclose() {
     world().setActive(loadingpanel, false);
+    cancelled_ = true;
 }
 
 void Ads::LoadBannerAd() {
@@ -104,6 +107,10 @@ void Ads::onInitializationFailed(AdError, const std::string& message) {
 }
 
 void Ads::onAdLoaded(const std::string& placement) {
+    if (placement == kRewarded && cancelled_) {
+        logLine("ads", "the player closed the waiting panel: the video is not shown");
+        return;
+    }
     if (AdService* service = world().ads()) service->show(placement, self<Component>());
 }
 
@@ -126,18 +133,25 @@ void Ads::onShowClick(const std::string&) {
     logLine("ads", "advertisement clicked");
 }
 
+dressup::Adsmanager* Ads::manager() {
+    dressup::Adsmanager* found = world().get(Adsmanager);
+    if (!found) found = world().findComponent<dressup::Adsmanager>();
+    if (!found) logLine("ads", "no Adsmanager on the screen");
+    return found;
+}
+
 void Ads::onShowComplete(const std::string& placement, AdCompletion state) {
     if (placement == kRewarded && state == AdCompletion::Completed) {
-        dressup::Adsmanager* manager = world().get(Adsmanager);
-        if (!manager) manager = world().findComponent<dressup::Adsmanager>();
-        if (manager)
-            manager->Checkopen(count);
-        else
-            logLine("ads", "no Adsmanager to unlock " + std::to_string(count));
+        if (dressup::Adsmanager* m = manager()) m->Checkopen(count);
+    } else if (placement == kRewarded && state == AdCompletion::Skipped) {
+        if (dressup::Adsmanager* m = manager())
+            m->Custompanelopen(inLanguage(kSkippedText, kSkippedTextEnglish));
     }
     world().setTimeScale(1);
     setLoadingText("");
     world().setActive(loadingpanel, false);
+    if (placement == kInterstitial)
+        if (Freegift* gift = world().findComponent<Freegift>()) gift->Give();
 }
 
 void registerAds(TypeRegistry& r) {

@@ -14,6 +14,12 @@
 //   placement is the rewarded one and it was watched to the end; then, for every
 //   completion, time runs again, the waiting text empties and the panel hides.
 // - The texts are in the chosen language (the Korean ones above, or English).
+// - Closing the waiting panel before the video starts cancels the request: a
+//   rewarded placement that loads afterwards is not shown.
+// - A skipped rewarded video says on the message panel that the item unlocks
+//   only when the video is watched to the end.
+// - Every interstitial that ends, completed or closed, brings the screen's
+//   Freegift (the Free button's gift), if it has one.
 // - Every failure reported by the service shows "잠시후 다시 이용해주세요!" and
 //   is not retried. A failed show also lets time run again, since it may fail
 //   after it started; no other failure touches the panel or the time scale.
@@ -40,6 +46,9 @@ class Ads : public Component, public AdListener {
     static constexpr std::string_view kFailText = "잠시후 다시 이용해주세요!";
     static constexpr std::string_view kWaitTextEnglish = "Just a moment, please";
     static constexpr std::string_view kFailTextEnglish = "Please try again later!";
+    static constexpr std::string_view kSkippedText = "영상을 끝까지 봐야 열려요";
+    static constexpr std::string_view kSkippedTextEnglish =
+        "The item unlocks only when the video is watched to the end";
 
     std::string _gameId = "5193428";
     bool _testMode = false;
@@ -72,6 +81,10 @@ class Ads : public Component, public AdListener {
     void applyEnvironment();
     void setLoadingText(std::string_view text);
     void load(std::string_view placement);
+    dressup::Adsmanager* manager();
+
+    // The waiting panel was closed before the requested video started.
+    bool cancelled_ = false;
 };
 
 void registerAds(TypeRegistry& r);

@@ -1,5 +1,6 @@
 #include "unlock/adsmanager.h"
 
+#include "dressup/allcosclick.h"
 #include "platform/core/field_codecs.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -39,6 +40,19 @@ dressup::Lockopen* Adsmanager::locks() {
 }
 
 void Adsmanager::Checkopen(std::int32_t check) {
+    unlockCode(check);
+    wear(check);
+    Custompanelopen(inLanguage(kUnlockedMessage, kUnlockedMessageEnglish));
+}
+
+void Adsmanager::wear(std::int32_t code) {
+    const auto item = itemOfCode(code);
+    if (!item) return;
+    if (auto* outfit = world().findComponent<Allcosclick>())
+        outfit->dress(item->category->category, item->item);
+}
+
+void Adsmanager::unlockCode(std::int32_t check) {
     const std::int32_t body = codeBase(FlagStore::Body);
     const std::int32_t back = codeBase(FlagStore::Back);
     const std::int32_t sticker = codeBase(FlagStore::Sticker);
@@ -53,7 +67,6 @@ void Adsmanager::Checkopen(std::int32_t check) {
                item && item->category->store == FlagStore::Body) {
         unlock(item->category->category, check - body);
     }
-    Custompanelopen(inLanguage(kUnlockedMessage, kUnlockedMessageEnglish));
 }
 
 void Adsmanager::unlock(CostumeCategory c, std::int32_t count) {

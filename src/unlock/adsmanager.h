@@ -5,7 +5,8 @@
 // - Checkopen decodes a code by its range, in this order: up to 999 is a head
 //   (Headopen); 1000 and 2000 and up are a background (2001-2999), a sticker
 //   (3001-3999) or nothing; the rest (1001-1999) is a body item of the category
-//   whose codes hold it, or nothing from 1777 on. Then, for every code, the
+//   whose codes hold it, or nothing from 1777 on. Then the item the code
+//   names, if any, is put on (dressed, shown or placed), and for every code the
 //   message panel shows "잠금해제 되었습니다!" ("Unlocked!" in English).
 // - An unlock routine takes a flag number of its category's store (for body
 //   categories the global body number). Outside the category's range it does
@@ -40,6 +41,10 @@ class Adsmanager : public Component {
     Ref<dressup::Lockopen> Lockopen;
 
     void Checkopen(std::int32_t check);
+    // Checkopen's steps: the unlock a code asks for, and putting on the item
+    // it names (the screen's Allcosclick dresses it; a sticker is placed).
+    void unlockCode(std::int32_t check);
+    void wear(std::int32_t code);
     void Custompanelopen(const std::string& custom);
 
     // The unlock routine of a category (Headopen, Dressopen, Pajamaopen, ...):

@@ -2,12 +2,14 @@
 #include "platform/ads/simulated_ads.h"
 #include "unlock/ads.h"
 #include "unlock/adsmanager.h"
+#include "unlock/freegift.h"
 
 namespace dressup {
 
 void registerAdsComponents(TypeRegistry& r) {
     registerAds(r);
     registerAdsmanager(r);
+    r.add<Freegift>("Freegift").op("Give", &Freegift::Give);
     registerSimulatedAdComponents(r);
 }
 

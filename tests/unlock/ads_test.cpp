@@ -6,6 +6,7 @@
 
 #include "platform/core/components.h"
 #include "unlock/ads.h"
+#include "unlock/adsmanager.h"
 #include "unlock_fixture.h"
 
 namespace dressup::testing {
@@ -56,7 +57,13 @@ TEST_P(RewardedFlow, ShowsTheWaitingPanelStopsTimeAndUnlocksOnlyAWatchedVideo) {
     EXPECT_FALSE(w.tw.active("AdOverlay"));
     EXPECT_EQ(!w.tw.active("Cheerleaderlock8"), c.unlocks);
     EXPECT_EQ(w.tw.store->hasKey("Body569"), c.unlocks);
-    EXPECT_EQ(w.tw.active("Custompanel"), c.unlocks);
+    // A watched video confirms the unlock; a skipped one says why nothing was.
+    const bool skipped = c.forced == AdOutcome::Skip || c.player == Player::TapsSkip;
+    const std::string message = c.unlocks ? std::string(Adsmanager::kUnlockedMessage)
+                                : skipped ? std::string(Ads::kSkippedText)
+                                          : "";
+    EXPECT_EQ(w.tw.active("Custompanel") ? w.tw.component<Text>("Custompaneltext")->text : "",
+              message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
