@@ -37,8 +37,10 @@
 #include <vector>
 
 #include "platform/core/handle.h"
-#include "platform/system/mapped_file.h"
 #include "platform/core/math.h"
+#include "platform/system/mapped_file.h"
+#include "platform/video/frame_change.h"
+#include "platform/video/picture_decode.h"
 #include "platform/video/resources.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -47,17 +49,9 @@ namespace dressup {
 
 class World;
 
-constexpr int kScreenWidth = 720;
-constexpr int kScreenHeight = 1280;
-
 class Renderer {
   public:
-    // A picture decoded at its drawn size, its clear borders cut (crop).
-    struct Decoded {
-        SDL_Surface* surface = nullptr;
-        SDL_Rect crop{};
-        bool opaque = false;
-    };
+    using Decoded = DecodedPicture;
 
     // decoders: threads that decode interface pictures ahead of drawing them.
     explicit Renderer(SDL_Renderer* sdl, std::size_t cacheBytes = 96u << 20, int decoders = 0);
@@ -92,21 +86,6 @@ class Renderer {
     int lastRenderedTexts() const { return lastRenderedTexts_; }
     // Drawing steps the last frame ran (pictures copied, rectangles filled).
     int lastDrawnSteps() const { return lastDrawnSteps_; }
-
-    // One step of a frame: a texture copied (tinted) or a rectangle filled.
-    struct DrawOp {
-        SDL_Texture* texture = nullptr; // nullptr: a fill of the colour
-        std::uint64_t id = 0;           // the texture's identity, new for every texture
-        SDL_FRect dst{};
-        bool whole = false; // dst is whole pixels at the texture's size: a one-to-one copy
-        bool blend = false; // fills: blended, else replaced
-        std::uint8_t r = 255, g = 255, b = 255, a = 255;
-        bool operator==(const DrawOp& o) const {
-            return id == o.id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
-                   dst.h == o.dst.h && whole == o.whole && blend == o.blend && r == o.r &&
-                   g == o.g && b == o.b && a == o.a;
-        }
-    };
 
   private:
     struct Picture {
@@ -157,6 +136,8 @@ class Renderer {
     // Draws the listed frame: everything, or only where it differs from the last.
     // covered: the frame starts at an opaque full-screen image over the game.
     void drawListed(bool everything, bool covered);
+    FrameChange changeSinceLast(bool compare, bool covered, const std::vector<std::uint64_t>& keys,
+                                const std::vector<SDL_Rect>& bounds, bool& restored);
     void keepUnderlay(std::vector<std::uint64_t> keys, std::vector<SDL_Rect> bounds);
     void forgetUnderlays(std::size_t from);
     void run(const DrawOp& op);
@@ -165,6 +146,9 @@ class Renderer {
     // wait: decode it now instead.
     void drawPicture(const class Component& c, const SpriteAsset& asset, const SDL_FRect& dst,
                      const Color& color, float shade, bool moves, bool wait);
+    void listObject(const World& world, ObjectRef r, bool complete);
+    // Forgets the texts and remembered pictures of widgets long not drawn.
+    void forgetStale();
     // A rectangle of one colour, blended when the colour is translucent.
     void fill(const Rect& rect, const Color& color, float shade);
     // Whether the object is an opaque image over the whole screen.
