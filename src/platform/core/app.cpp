@@ -60,61 +60,74 @@ void App::writeBenchLog(const std::string& path) const {
     std::ofstream(path) << j.dump() << '\n';
 }
 
+void App::steps(int n, PointerState& pointer) {
+    for (int i = 0; i < n && !quit_; ++i) {
+        frame(kFixedStep, pointer);
+        pointer.pressed = pointer.released = false;
+    }
+}
+
+std::string App::point(const ScriptCommand& c, PointerState& pointer) {
+    using K = ScriptCommand::Kind;
+    Vec2 at{c.x, c.y};
+    if (c.kind == K::Click) {
+        const ObjectRef ref = world_.findObject(c.name);
+        const Object* o = world_.get(ref);
+        if (!o) return "click: no active object named \"" + c.name + "\"";
+        if (o->ui) {
+            const Rect r = world_.screenRect(ref);
+            at = {r.x + r.w / 2, r.y + r.h / 2};
+        } else {
+            at = world_.worldToScreen(world_.worldPosition(ref));
+        }
+    }
+    switch (c.kind) {
+    case K::Tap:
+    case K::Down:
+    case K::Click:
+        pointer = {at, true, true, false};
+        steps(1, pointer);
+        if (c.kind == K::Down) break;
+        pointer = {at, false, false, true};
+        steps(1, pointer);
+        break;
+    case K::Move:
+        pointer.position = at;
+        pointer.down = true;
+        steps(1, pointer);
+        break;
+    case K::Up:
+        pointer.down = false;
+        pointer.released = true;
+        steps(1, pointer);
+        break;
+    default:
+        break;
+    }
+    return "";
+}
+
 std::string App::runScript(const std::vector<ScriptCommand>& commands, const RunOptions& options) {
     using K = ScriptCommand::Kind;
     PointerState pointer;
-    const auto step = [&](int n) {
-        for (int i = 0; i < n && !quit_; ++i) {
-            frame(kFixedStep, pointer);
-            pointer.pressed = pointer.released = false;
-        }
-    };
     for (const ScriptCommand& c : commands) {
         const std::string at = "line " + std::to_string(c.line) + ": ";
         std::string error;
         switch (c.kind) {
         case K::Frames:
-            step(int(c.frames));
+            steps(int(c.frames), pointer);
             break;
         case K::Wait:
-            step(int(c.seconds * 60 + 0.5));
+            steps(int(c.seconds * 60 + 0.5), pointer);
             break;
         case K::Tap:
         case K::Down:
-            pointer = {{c.x, c.y}, true, true, false};
-            step(1);
-            if (c.kind == K::Tap) {
-                pointer = {{c.x, c.y}, false, false, true};
-                step(1);
-            }
-            break;
         case K::Move:
-            pointer.position = {c.x, c.y};
-            pointer.down = true;
-            step(1);
-            break;
         case K::Up:
-            pointer.down = false;
-            pointer.released = true;
-            step(1);
+        case K::Click:
+            error = point(c, pointer);
+            if (!error.empty()) return at + error;
             break;
-        case K::Click: {
-            const ObjectRef ref = world_.findObject(c.name);
-            const Object* o = world_.get(ref);
-            if (!o) return at + "click: no active object named \"" + c.name + "\"";
-            Vec2 p;
-            if (o->ui) {
-                const Rect r = world_.screenRect(ref);
-                p = {r.x + r.w / 2, r.y + r.h / 2};
-            } else {
-                p = world_.worldToScreen(world_.worldPosition(ref));
-            }
-            pointer = {p, true, true, false};
-            step(1);
-            pointer = {p, false, false, true};
-            step(1);
-            break;
-        }
         case K::Call: {
             Component* target = world_.findComponent(c.name);
             if (!target) return at + "call: no active " + c.name + " component in the scene";
@@ -136,12 +149,9 @@ std::string App::runScript(const std::vector<ScriptCommand>& commands, const Run
             if (!writeState(world_, c.name, error)) return at + "state: " + error;
             break;
         case K::Key:
-            if (c.name == "escape") {
-                if (options.onEscape) options.onEscape();
-            } else {
-                return at + "key: unknown key \"" + c.name + "\" (escape)";
-            }
-            step(1);
+            if (c.name != "escape") return at + "key: unknown key \"" + c.name + "\" (escape)";
+            if (options.onEscape) options.onEscape();
+            steps(1, pointer);
             break;
         }
         if (quit_) break;

@@ -43,6 +43,10 @@ public:
 
 private:
     bool frame(float dt, PointerState pointer);
+    // Runs n frames with the pointer, its press and release only in the first.
+    void steps(int n, PointerState& pointer);
+    // A script's tap, press, move, release or click; returns "" or an error.
+    std::string point(const ScriptCommand& c, PointerState& pointer);
     int runLoop(const RunOptions& options);
 
     World& world_;
