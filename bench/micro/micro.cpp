@@ -117,14 +117,20 @@ void LockRoutine160Flags(benchmark::State& state) {
 BENCHMARK(LockRoutine160Flags)->Unit(benchmark::kMicrosecond);
 
 // A rewarded unlock as the advertisement's end runs it: the durable write of
-// the flag, the category's lock routine and the message.
+// the flag (committed and copied into the file itself), the category's lock
+// routine and the message. Each time the flag is locked again beforehand, out
+// of the timing, so that every unlock writes.
 void CheckopenWithDurableWrite(benchmark::State& state) {
     Screen screen;
     Adsmanager& ads = screen.component<Adsmanager>();
+    PreferenceStore& prefs = screen.world().prefs();
     int n = 0;
     for (auto _ : state) {
         ads.Checkopen(41 + n); // the locked heads, 41-160
+        state.PauseTiming();
+        prefs.setInt("Head" + std::to_string(41 + n), 0);
         n = (n + 1) % 120;
+        state.ResumeTiming();
     }
 }
 BENCHMARK(CheckopenWithDurableWrite)->Unit(benchmark::kMicrosecond);

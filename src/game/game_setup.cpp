@@ -7,6 +7,7 @@
 
 #include "dressup/backkey.h"
 #include "game/game_components.h"
+#include "game/save_notice.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/app.h"
@@ -33,29 +34,6 @@ std::string titleFor(const std::string& language, const std::string& current) {
     return current;
 }
 
-// What the player is told at start when the progress file let the game down, in
-// the interface language (Korean unless "en"); "" when all is well.
-std::string storeMessage(const StoreStatus& status, const std::string& language) {
-    const bool en = language == "en";
-    if (!status.readable && !status.writable)
-        return en ? "Saved progress could not be read, and progress will not be saved"
-                  : "저장된 기록을 읽지 못했고, 진행 상황도 저장되지 않습니다";
-    if (!status.readable)
-        return en ? "Saved progress could not be read: starting anew\n(the old file is kept)"
-                  : "저장된 기록을 읽지 못해 새로 시작합니다\n(이전 파일은 보관했습니다)";
-    if (!status.writable)
-        return en ? "Progress will not be saved" : "진행 상황이 저장되지 않습니다";
-    return "";
-}
-
-// Shows it on the message panel of the first scene; a scene without one only logs it.
-void tellStoreStatus(World& world, const StoreStatus& status) {
-    const std::string message = storeMessage(status, world.prefs().getString("Trans", "kr"));
-    if (message.empty()) return;
-    logLine("store", "telling the player: " + message);
-    if (Adsmanager* manager = world.findComponent<Adsmanager>()) manager->Custompanelopen(message);
-}
-
 // Where the window keeps its size and place: the player's own progress keeps
 // it in the state folder; a progress file given with --prefs (another player,
 // a test) keeps its own beside it.
@@ -75,16 +53,17 @@ HostOptions hostOptionsFor(const GameOptions& options, const std::string& root,
 }
 
 RunOptions runOptionsFor(const GameOptions& options, World& world, Host& host,
-                         SimulatedAdService& ads, std::string& title) {
+                         SimulatedAdService& ads, SaveNotice& saveNotice, std::string& title) {
     RunOptions run;
     run.script = options.script;
     run.headlessFrames = options.frames;
     run.benchLog = options.benchLog;
-    if (!options.headless)
-        run.beforeFrame = [&world, &host, &title] {
-            const std::string next = titleFor(world.prefs().getString("Trans", "kr"), title);
-            if (next != title) host.setTitle(title = next);
-        };
+    run.beforeFrame = [&world, &host, &saveNotice, &title, headless = options.headless] {
+        saveNotice.beforeFrame();
+        if (headless) return;
+        const std::string next = titleFor(world.prefs().getString("Trans", "kr"), title);
+        if (next != title) host.setTitle(title = next);
+    };
     run.onEscape = [&world] { pressBack(world); };
     run.adOutcome = [&ads](const std::string& text) -> std::string {
         AdOutcome outcome;
@@ -121,7 +100,8 @@ int runGame(const char* argv0, const GameOptions& options) {
     if (sound) soundLibrary = std::jthread(loadSoundLibrary);
 
     // 1. The progress store.
-    const std::unique_ptr<PreferenceStore> store = openPreferenceFile(prefsPath);
+    const std::unique_ptr<PreferenceStore> store = openPreferenceFile(
+        prefsPath, options.prefs.empty() ? PrefsPath::gameFolder : PrefsPath::given);
 
     // 2. The first scene, asleep.
     Resources resources(root);
@@ -167,11 +147,12 @@ int runGame(const char* argv0, const GameOptions& options) {
         return loadSceneFile(w, sceneOptions, name);
     });
     world.wakeScene(options.scene);
-    tellStoreStatus(world, store->status());
+    SaveNotice saveNotice(world, store->status());
+    saveNotice.tellAtStart();
 
     // 5. The frame loop.
     App app(world, *host);
-    return app.run(runOptionsFor(options, world, *host, ads, title));
+    return app.run(runOptionsFor(options, world, *host, ads, saveNotice, title));
 }
 
 } // namespace dressup

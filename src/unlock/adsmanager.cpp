@@ -40,9 +40,10 @@ dressup::Lockopen* Adsmanager::locks() {
 }
 
 void Adsmanager::Checkopen(std::int32_t check) {
-    unlockCode(check);
+    const bool saved = unlockCode(check);
     wear(check);
-    Custompanelopen(inLanguage(kUnlockedMessage, kUnlockedMessageEnglish));
+    Custompanelopen(saved ? inLanguage(kUnlockedMessage, kUnlockedMessageEnglish)
+                          : inLanguage(kUnsavedUnlockMessage, kUnsavedUnlockMessageEnglish));
 }
 
 void Adsmanager::wear(std::int32_t code) {
@@ -52,31 +53,32 @@ void Adsmanager::wear(std::int32_t code) {
         outfit->dress(item->category->category, item->item);
 }
 
-void Adsmanager::unlockCode(std::int32_t check) {
+bool Adsmanager::unlockCode(std::int32_t check) {
     const std::int32_t body = codeBase(FlagStore::Body);
     const std::int32_t back = codeBase(FlagStore::Back);
     const std::int32_t sticker = codeBase(FlagStore::Sticker);
-    if (check < body) {
-        unlock(CostumeCategory::Head, check - codeBase(FlagStore::Head));
-    } else if (check == body || check >= back) {
+    if (check < body) return unlock(CostumeCategory::Head, check - codeBase(FlagStore::Head));
+    if (check == body || check >= back) {
         if (check > back && check < back + kCodeBlock)
-            unlock(CostumeCategory::Background, check - back);
-        else if (check > sticker && check < sticker + kCodeBlock)
-            unlock(CostumeCategory::Sticker, check - sticker);
+            return unlock(CostumeCategory::Background, check - back);
+        if (check > sticker && check < sticker + kCodeBlock)
+            return unlock(CostumeCategory::Sticker, check - sticker);
     } else if (const auto item = itemOfCode(check);
                item && item->category->store == FlagStore::Body) {
-        unlock(item->category->category, check - body);
+        return unlock(item->category->category, check - body);
     }
+    return true;
 }
 
-void Adsmanager::unlock(CostumeCategory c, std::int32_t count) {
+bool Adsmanager::unlock(CostumeCategory c, std::int32_t count) {
     const CategoryInfo& info = categoryInfo(c);
-    if (!info.lockable() || count < info.firstFlag || count > lastUnlockableFlag(info)) return;
+    if (!info.lockable() || count < info.firstFlag || count > lastUnlockableFlag(info)) return true;
     writeFlag(info.store, count, 1);
     if (dressup::Lockopen* l = locks())
         l->refresh(c);
     else
         logLine("unlock", std::string(info.unlockRoutine) + ": no Lockopen to hide the lock");
+    return world().prefs().isSaved(flagKey(info.store, count));
 }
 
 void Adsmanager::Custompanelopen(const std::string& custom) {

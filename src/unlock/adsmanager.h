@@ -7,7 +7,10 @@
 //   (3001-3999) or nothing; the rest (1001-1999) is a body item of the category
 //   whose codes hold it, or nothing from 1777 on. Then the item the code
 //   names, if any, is put on (dressed, shown or placed), and for every code the
-//   message panel shows "잠금해제 되었습니다!" ("Unlocked!" in English).
+//   message panel shows "잠금해제 되었습니다!" ("Unlocked!" in English) once
+//   the unlock's flag is saved; a flag that could not be written yet (it
+//   stays pending in the store) gets kUnsavedUnlockMessage instead: unlocked
+//   for this session, not saved yet.
 // - An unlock routine takes a flag number of its category's store (for body
 //   categories the global body number). Outside the category's range it does
 //   nothing; inside, it writes 1 to the flag (on disk before it returns) and has
@@ -35,21 +38,27 @@ class Adsmanager : public Component {
   public:
     static constexpr std::string_view kUnlockedMessage = "잠금해제 되었습니다!";
     static constexpr std::string_view kUnlockedMessageEnglish = "Unlocked!";
+    static constexpr std::string_view kUnsavedUnlockMessage =
+        "이번 게임에서만 잠금해제 되었습니다\n(아직 저장되지 않았습니다. 계속 저장을 시도합니다)";
+    static constexpr std::string_view kUnsavedUnlockMessageEnglish =
+        "Unlocked for this session\n(not saved yet: the game keeps trying)";
 
     ObjectRef Custompanel;
     Ref<Text> Custompaneltext;
     Ref<dressup::Lockopen> Lockopen;
 
     void Checkopen(std::int32_t check);
-    // Checkopen's steps: the unlock a code asks for, and putting on the item
-    // it names (the screen's Allcosclick dresses it; a sticker is placed).
-    void unlockCode(std::int32_t check);
+    // Checkopen's steps: the unlock a code asks for (false when its flag is
+    // not saved yet), and putting on the item it names (the screen's
+    // Allcosclick dresses it; a sticker is placed).
+    bool unlockCode(std::int32_t check);
     void wear(std::int32_t code);
     void Custompanelopen(const std::string& custom);
 
     // The unlock routine of a category (Headopen, Dressopen, Pajamaopen, ...):
-    // unlocks flag `count` of the category's store if the category takes it.
-    void unlock(CostumeCategory c, std::int32_t count);
+    // unlocks flag `count` of the category's store if the category takes it;
+    // false when it did and the flag is not saved yet.
+    bool unlock(CostumeCategory c, std::int32_t count);
 
     void onStart() override;
 

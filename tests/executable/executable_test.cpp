@@ -122,16 +122,45 @@ TEST(Executable, ScriptAndOptionErrorsNameTheLineAndExitNonZero) {
     EXPECT_NE(out.find("no scene \"missing\""), std::string::npos) << out;
 }
 
-TEST(Executable, ACorruptStoreIsMovedAsideAndTheGameStarts) {
-    FixtureRoot root;
-    std::ofstream(root.dir / "prefs.sqlite3") << "this is not a database, just words of no use";
-    int code = 0;
-    const std::string out = root.run("--headless --frames 2", code);
-    EXPECT_EQ(code, 0) << out;
-    bool kept = false;
-    for (const auto& e : fs::directory_iterator(root.dir))
-        kept = kept || e.path().filename().string().find("prefs.sqlite3.damaged-") == 0;
-    EXPECT_TRUE(kept) << out;
+// A file given with --prefs must show it is the game's before the game moves
+// it aside as damaged; anything else is left as it is.
+TEST(Executable, AGivenProgressFileIsMovedAsideOnlyWhenItIsTheGames) {
+    struct Case {
+        const char* name;
+        bool game; // first made by the game, then damaged
+        bool keptAside;
+    };
+    for (const Case c : {Case{"words", false, false}, Case{"damaged game file", true, true}}) {
+        SCOPED_TRACE(c.name);
+        FixtureRoot root;
+        const fs::path prefs = root.dir / "prefs.sqlite3";
+        int code = 0;
+        if (c.game) {
+            root.run("--headless --frames 1", code);
+            ASSERT_EQ(code, 0);
+            // Past the header, page one's tree is gone.
+            std::fstream file(prefs, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(100);
+            file << std::string(400, 'x');
+        } else {
+            std::ofstream(prefs) << "this is not a database, just words of no use";
+        }
+        std::ostringstream before;
+        before << std::ifstream(prefs, std::ios::binary).rdbuf();
+        const std::string out = root.run("--headless --frames 2", code);
+        EXPECT_EQ(code, 0) << out;
+        bool kept = false;
+        for (const auto& e : fs::directory_iterator(root.dir))
+            kept = kept || e.path().filename().string().find("prefs.sqlite3.damaged-") == 0;
+        EXPECT_EQ(kept, c.keptAside) << out;
+        if (!c.keptAside) {
+            std::ostringstream after;
+            after << std::ifstream(prefs, std::ios::binary).rdbuf();
+            EXPECT_EQ(after.str(), before.str());
+            EXPECT_FALSE(fs::exists(root.dir / "prefs.sqlite3-wal"));
+            EXPECT_NE(out.find("is not this game's progress file"), std::string::npos) << out;
+        }
+    }
 }
 
 // The game keeps nothing between runs but the progress file and the window's

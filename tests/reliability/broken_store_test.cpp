@@ -27,6 +27,8 @@ const std::string kUnreadable =
 const std::string kUnsaved = "진행 상황이 저장되지 않습니다";
 const std::string kUnsavedEnglish = "Progress will not be saved";
 const std::string kNeither = "저장된 기록을 읽지 못했고, 진행 상황도 저장되지 않습니다";
+const std::string kForeign = "지정한 파일은 이 게임의 기록이 아니라서 그대로 두었습니다\n"
+                             "(진행 상황이 저장되지 않습니다)";
 
 void runSql(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -58,6 +60,14 @@ void writeProgress(const std::string& path, const std::string& language = "kr") 
     runSql(path, inserts + "COMMIT;");
 }
 
+// The game's own file with page one's tree overwritten past the header.
+void writeDamagedProgress(const std::string& path) {
+    writeProgress(path);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(100);
+    file << std::string(400, 'x');
+}
+
 void fillDisk(const fs::path& folder) {
     std::ofstream filler(folder / "filler", std::ios::binary);
     const std::string block(4096, 'f');
@@ -72,6 +82,7 @@ struct Case {
     const std::string* message; // null: nothing is said
     bool keptAside;             // the file is kept aside
     bool progressShown;         // the unlocked Cass item reads unlocked
+    bool untouched = false;     // not the game's: every byte as it was, nothing beside it
 };
 
 const Case kCases[] = {
@@ -85,11 +96,24 @@ const Case kCases[] = {
      false, &kUnreadable, true, false},
     {"RandomBytes",
      [](const fs::path&, const std::string& p) { std::ofstream(p) << randomBytes(8192); }, false,
-     &kUnreadable, true, false},
+     &kForeign, false, false, true},
     {"DatabaseOfAnotherShape",
      [](const fs::path&, const std::string& p) {
          runSql(p, "CREATE TABLE scores(name TEXT, points INTEGER);"
                    "INSERT INTO scores VALUES('player', 10);");
+     },
+     false, &kForeign, false, false, true},
+    {"AnotherProgramsDatabaseOfTheSameShape",
+     [](const fs::path&, const std::string& p) {
+         runSql(p, "PRAGMA application_id = 1234;"
+                   "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                   "INSERT INTO prefs VALUES('Body559', 1);");
+     },
+     false, &kForeign, false, false, true},
+    {"GameFileWithATrigger",
+     [](const fs::path&, const std::string& p) {
+         writeProgress(p);
+         runSql(p, "CREATE TRIGGER slow AFTER INSERT ON prefs BEGIN SELECT 1; END;");
      },
      false, &kUnreadable, true, false},
     {"Folder",
@@ -97,12 +121,12 @@ const Case kCases[] = {
          fs::create_directory(p);
          std::ofstream(fs::path(p) / "notes.txt") << "mine";
      },
-     false, &kUnreadable, true, false},
+     false, &kForeign, false, false, true},
     {"ReadOnlyFolder", [](const fs::path& shelf, const std::string&) { bindReadOnly(shelf); }, true,
      &kUnsavedEnglish, false, true},
     {"DamagedFileInAReadOnlyFolder",
      [](const fs::path& shelf, const std::string& p) {
-         std::ofstream(p) << randomBytes(4096);
+         writeDamagedProgress(p);
          bindReadOnly(shelf);
      },
      true, &kNeither, false, false},
@@ -186,6 +210,11 @@ TEST_P(BrokenStore, TellsThePlayerKeepsTheFileAndPlaysOn) {
     EXPECT_FALSE(stateObject(after, "CassLock2").value("activeInHierarchy", true))
         << "unlocking goes on for the session";
 
+    if (c.untouched) {
+        EXPECT_EQ(contents(prefs), before);
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(prefs + suffix)) << suffix;
+    }
     if (std::string(c.name) == "FullDisk") {
         const std::string copy = folder.file("after.sqlite3");
         EXPECT_EQ(storeProblems(copy), "");

@@ -38,6 +38,9 @@ GameRig::GameRig(const std::string& prefsPath, std::uint64_t seed)
         return loadSceneFile(w, options, name);
     });
     error_ = world_->loadScene("fight");
+    saveNotice_ = std::make_unique<SaveNotice>(*world_, store_->status());
+    saveNotice_->tellAtStart();
+    options_.beforeFrame = [this] { saveNotice_->beforeFrame(); };
     app_ = std::make_unique<App>(*world_, *host_);
     options_.adOutcome = [this](const std::string& text) -> std::string {
         AdOutcome outcome;
@@ -50,6 +53,7 @@ GameRig::GameRig(const std::string& prefsPath, std::uint64_t seed)
 GameRig::~GameRig() {
     // The world goes before the service and the host it draws with.
     app_.reset();
+    saveNotice_.reset();
     current_.reset();
     world_.reset();
 }

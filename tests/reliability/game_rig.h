@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/save_notice.h"
 #include "platform/core/app.h"
 #include "platform/audio/audio.h"
 #include "platform/video/host.h"
@@ -24,6 +25,7 @@ namespace dressup::reliability {
 class GameRig {
   public:
     // Opens `prefsPath` and loads the scene "fight"; error() says why it could not.
+    // What the player is told about saving comes as in the game, before every frame.
     GameRig(const std::string& prefsPath, std::uint64_t seed);
     ~GameRig();
 
@@ -45,6 +47,7 @@ class GameRig {
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<World> world_;
     std::unique_ptr<World::CurrentScope> current_;
+    std::unique_ptr<SaveNotice> saveNotice_;
     std::unique_ptr<App> app_;
     RunOptions options_;
     std::string error_;

@@ -3,7 +3,9 @@
 // (while the game goes on writing settings and unlocking more) the game is
 // killed. Restarted, it must show the item unlocked (no unlock lost) and find
 // its store sound (no store damaged: SQLite's integrity check passes, nothing
-// was kept aside as damaged and the player is told nothing).
+// was kept aside as damaged and the player is told nothing). A copy of the
+// progress file alone, taken right after the kill without SQLite's log beside
+// it (a player's backup), must hold the unlock as well.
 //
 // DRESSUP_KILL_ROUNDS sets the rounds (default 10, and 4 in the sanitizer build,
 // where each round takes seconds; the figure in docs/reliability.md is from 100),
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <signal.h>
@@ -19,6 +22,7 @@
 #include <thread>
 
 #include "game_process.h"
+#include "platform/store/preference_store.h"
 #include "state/catalogue.h"
 
 namespace dressup::reliability {
@@ -73,7 +77,7 @@ TEST(Kills, NoUnlockIsLostAndNoStoreIsDamaged) {
     const std::uint64_t seed = envNumber("DRESSUP_KILL_SEED", std::random_device{}());
     std::mt19937_64 random(seed);
     SCOPED_TRACE("DRESSUP_KILL_SEED=" + std::to_string(seed));
-    int lost = 0, damaged = 0, endedFirst = 0;
+    int lost = 0, damaged = 0, endedFirst = 0, lostAlone = 0;
     for (int round = 1; round <= rounds; ++round) {
         const Folder folder;
         const std::string prefs = folder.file("prefs.sqlite3");
@@ -99,6 +103,14 @@ TEST(Kills, NoUnlockIsLostAndNoStoreIsDamaged) {
         game.kill(SIGKILL);
         game.wait();
 
+        const std::string alone = folder.file("alone.sqlite3");
+        std::filesystem::copy_file(prefs, alone);
+        const std::string aloneProblems = storeProblems(alone);
+        const bool aloneHolds = openPreferenceFile(alone)->getInt(item.flag(), 0) == 1;
+        lostAlone += !aloneHolds || !aloneProblems.empty();
+        EXPECT_TRUE(aloneHolds);
+        EXPECT_EQ(aloneProblems, "");
+
         const std::string problems = storeProblems(prefs);
         const bool keptAside = !keptCopies(prefs).empty();
         const std::string after = folder.file("after.json");
@@ -123,7 +135,8 @@ TEST(Kills, NoUnlockIsLostAndNoStoreIsDamaged) {
         EXPECT_FALSE(told) << restart.output;
     }
     std::cout << "[ figure   ] kills: " << rounds << " rounds, " << lost << " unlocks lost, "
-              << damaged << " stores damaged, " << endedFirst
+              << damaged << " stores damaged, " << lostAlone
+              << " copies of the file alone without the unlock or sound, " << endedFirst
               << " games ended before the kill (DRESSUP_KILL_SEED=" << seed << ")\n";
     EXPECT_EQ(endedFirst, 0) << "the writing after the confirmation is too short to be killed";
 }

@@ -49,7 +49,14 @@ struct DamagedCase {
     const char* name;
     // Puts the damaged thing at `path`; `folder` is free for scratch files.
     void (*make)(const std::string& path, const TempFolder& folder);
+    bool games = false; // carries the game's mark, so it is the game's even when named by the player
 };
+
+// The game's own file, with `sql` run on it afterwards by someone else.
+void gameFileWith(const std::string& path, const std::string& sql) {
+    openPreferenceFile(path)->setInt("Head1", 1);
+    runSql(path, sql);
+}
 
 const DamagedCase kDamagedCases[] = {
     {"RandomBytes",
@@ -59,17 +66,53 @@ const DamagedCase kDamagedCases[] = {
     {"HeaderOnly",
      [](const std::string& path, const TempFolder& folder) {
          writeFile(path, goodStoreBytes(folder).substr(0, 100));
-     }},
+     },
+     true},
     {"FirstHalfOfAStore",
      [](const std::string& path, const TempFolder& folder) {
          const std::string bytes = goodStoreBytes(folder);
          writeFile(path, bytes.substr(0, bytes.size() / 2));
-     }},
+     },
+     true},
     {"StoreWithAScrambledPage",
      [](const std::string& path, const TempFolder& folder) {
          std::string bytes = goodStoreBytes(folder);
          bytes.replace(4096 * 3, 4096, randomBytes(4096));
          writeFile(path, bytes);
+     },
+     true},
+    // A schema that is not exactly the game's: whatever it adds could fail or
+    // slow every write.
+    {"GameFileWithATrigger",
+     [](const std::string& path, const TempFolder&) {
+         gameFileWith(path, "CREATE TRIGGER t AFTER INSERT ON prefs BEGIN SELECT 1; END;");
+     },
+     true},
+    {"GameFileWithAConstraint",
+     [](const std::string& path, const TempFolder&) {
+         gameFileWith(path, "DROP TABLE prefs; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+                            "value CHECK(value < 1)) WITHOUT ROWID;");
+     },
+     true},
+    {"GameFileWithAnIndex",
+     [](const std::string& path, const TempFolder&) {
+         gameFileWith(path, "CREATE INDEX byValue ON prefs(value);");
+     },
+     true},
+    {"GameFileWithAView",
+     [](const std::string& path, const TempFolder&) {
+         gameFileWith(path, "CREATE VIEW flags AS SELECT * FROM prefs;");
+     },
+     true},
+    {"GameFileWithAnotherTable",
+     [](const std::string& path, const TempFolder&) {
+         gameFileWith(path, "CREATE TABLE notes(text);");
+     },
+     true},
+    {"AnotherProgramsMarkOnTheGamesShape",
+     [](const std::string& path, const TempFolder&) {
+         runSql(path, "PRAGMA application_id = 1234; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT "
+                      "NULL, value) WITHOUT ROWID;");
      }},
     {"AnotherProgramsDatabase",
      [](const std::string& path, const TempFolder&) {
@@ -123,6 +166,28 @@ TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreIsUsed) {
     EXPECT_EQ(reopened->getInt("Move", 1), 0);
     EXPECT_EQ(reopened->status().movedAsideTo, "");
     EXPECT_TRUE(reopened->status().readable);
+}
+
+// Named with --prefs: only a file that shows it is the game's is moved aside;
+// anything else is someone else's and stays exactly as it was.
+TEST_P(DamagedFile, NamedByThePlayerIsMovedAsideOnlyWhenItIsTheGames) {
+    GetParam().make(path_, folder_);
+    const std::string before = contents(path_);
+
+    const auto store = openPreferenceFile(path_, PrefsPath::given);
+    const StoreStatus status = store->status();
+    EXPECT_EQ(status.foreign, !GetParam().games);
+    EXPECT_EQ(status.movedAsideTo.empty(), !GetParam().games);
+    if (!GetParam().games) {
+        EXPECT_FALSE(status.writable);
+        EXPECT_EQ(contents(path_), before);
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(path_ + suffix)) << suffix;
+        EXPECT_EQ(log_.count("is not this game's progress file"), 1) << log_.all();
+        store->setInt("Move", 0);
+        EXPECT_EQ(store->getInt("Move", 1), 0) << "the session goes on in memory";
+        EXPECT_EQ(contents(path_), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, ::testing::ValuesIn(kDamagedCases),

@@ -108,28 +108,36 @@ TEST_F(RestrictedFile, AFolderThatCannotBeMovedIsKeptAndMemoryIsUsed) {
 TEST_F(RestrictedFile, AFullDiskKeepsWhatWasSavedAndTheSessionGoesOn) {
     std::filesystem::create_directory(shelf_);
     expectInChild([this](Problems& problems) {
-        test::mountTinyFileSystem(shelf_, 96);
+        test::mountTinyFileSystem(shelf_, 192);
         LogCapture log;
         const std::string big(8 * 1024, 'x');
         int saved = 0;
+        // Room held back, to give back once the disk is full.
+        test::writeFile(shelf_ / "spare", std::string(48 * 1024, 's'));
         {
             auto store = openPreferenceFile(path_);
             store->setInt("Head1", 1);
             while (store->status().writable && saved < 100)
                 store->setString("Big" + std::to_string(++saved), big);
+            const std::string refused = "Big" + std::to_string(saved);
             CHILD_EXPECT(problems, !store->status().writable);
-            CHILD_EXPECT(problems, log.count("could not save \"Big" + std::to_string(saved)) == 1);
-            // The value the disk refused still counts for this session.
-            CHILD_EXPECT(problems, store->getString("Big" + std::to_string(saved), "") == big);
+            CHILD_EXPECT(problems, log.count("could not save \"" + refused) == 1);
+            // The value the disk refused waits and still counts for this session.
+            CHILD_EXPECT(problems, !store->isSaved(refused) && store->pendingWrites() == 1);
+            CHILD_EXPECT(problems, store->getString(refused, "") == big);
             store->setInt("Head2", 1);
             CHILD_EXPECT(problems, store->getInt("Head2", 0) == 1);
+            // Room comes back: the next try writes everything that waited.
+            std::filesystem::remove(shelf_ / "spare");
+            store->retryPendingWrites();
+            CHILD_EXPECT(problems, store->pendingWrites() == 0 && store->status().writable);
         }
         CHILD_EXPECT(problems, saved > 1 && saved < 100);
         const auto reopened = openPreferenceFile(path_);
         CHILD_EXPECT(problems, reopened->status().readable);
         CHILD_EXPECT(problems, reopened->getInt("Head1", 0) == 1);
-        CHILD_EXPECT(problems, reopened->getString("Big1", "") == big);
-        CHILD_EXPECT(problems, !reopened->hasKey("Big" + std::to_string(saved)));
+        CHILD_EXPECT(problems, reopened->getInt("Head2", 0) == 1);
+        CHILD_EXPECT(problems, reopened->getString("Big" + std::to_string(saved), "") == big);
     });
 }
 

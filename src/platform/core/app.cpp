@@ -109,6 +109,8 @@ std::string App::point(const ScriptCommand& c, PointerState& pointer) {
 
 std::string App::runScript(const std::vector<ScriptCommand>& commands, const RunOptions& options) {
     using K = ScriptCommand::Kind;
+    // A caller may run scripts without run() (the tests' whole game does).
+    beforeFrame_ = options.beforeFrame;
     PointerState pointer;
     for (const ScriptCommand& c : commands) {
         const std::string at = "line " + std::to_string(c.line) + ": ";

@@ -12,6 +12,7 @@
 //   keeps the game running; the failure is logged and told through status().
 // - A value that could not be written is still read back for the rest of the
 //   session, and status().writable stays false from the first failed write on.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,13 +27,20 @@ using PrefValue = std::variant<std::int32_t, std::string>;
 
 // What the player should be told about the store at start, if anything.
 struct StoreStatus {
-    bool readable = true;  // false: progress could not be read (a fresh store is used)
-    bool writable = true;  // false: progress will not be saved
+    bool readable = true;     // false: progress could not be read (a fresh store is used)
+    bool writable = true;     // false: progress will not be saved
     std::string movedAsideTo; // where a damaged file was kept, if one was
+    bool foreign = false;     // the file given is not the game's: left untouched, nothing saved
 };
 
+inline constexpr std::size_t kLongestValue = 64 * 1024;
+
+// Where a progress file's path came from: a file at the game's own place is
+// the game's even when damaged; one the player names must show it is.
+enum class PrefsPath { gameFolder, given };
+
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
 
     virtual std::int32_t getInt(std::string_view key, std::int32_t fallback) const = 0;
@@ -45,6 +53,14 @@ public:
     // Every key present, for the state dump and tests.
     virtual std::map<std::string, PrefValue> snapshot() const = 0;
     virtual StoreStatus status() const = 0;
+
+    // Whether the value last set under `key` is in the file on its own. A store
+    // that keeps nothing on disk says so by its status: true when it is writable.
+    virtual bool isSaved(std::string_view key) const = 0;
+    // How many sets (and resets) of this session wait to be written again.
+    virtual std::size_t pendingWrites() const = 0;
+    // Tries to write what waits; every set does the same first.
+    virtual void retryPendingWrites() = 0;
 };
 
 // A store kept in memory only; for tests and as the fallback when no file can be opened.
@@ -52,7 +68,8 @@ std::unique_ptr<PreferenceStore> makeMemoryStore();
 
 // The store on one SQLite file. Never fails: a damaged file is moved aside, a
 // file that cannot be opened at all leaves an in-memory store whose status says so.
-std::unique_ptr<PreferenceStore> openPreferenceFile(const std::string& path);
+std::unique_ptr<PreferenceStore> openPreferenceFile(const std::string& path,
+                                                    PrefsPath origin = PrefsPath::gameFolder);
 
 // $XDG_DATA_HOME/dressup/prefs.sqlite3, or ~/.local/share/dressup/prefs.sqlite3.
 std::string defaultPreferencePath();

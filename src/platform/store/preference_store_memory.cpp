@@ -40,6 +40,9 @@ class MemoryStore final : public PreferenceStore {
     }
 
     StoreStatus status() const override { return status_; }
+    bool isSaved(std::string_view) const override { return status_.writable; }
+    std::size_t pendingWrites() const override { return 0; }
+    void retryPendingWrites() override {}
 
   private:
     std::map<std::string, PrefValue, std::less<>> values_;

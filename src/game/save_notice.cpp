@@ -1,0 +1,85 @@
+#include "game/save_notice.h"
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "state/language.h"
+#include "unlock/adsmanager.h"
+
+namespace dressup {
+
+std::string storeMessage(const StoreStatus& status) {
+    if (status.foreign)
+        return inLanguage("지정한 파일은 이 게임의 기록이 아니라서 그대로 두었습니다\n"
+                          "(진행 상황이 저장되지 않습니다)",
+                          "The file given is not this game's progress and was left as it is\n"
+                          "(progress will not be saved)");
+    if (!status.readable && !status.writable)
+        return inLanguage("저장된 기록을 읽지 못했고, 진행 상황도 저장되지 않습니다",
+                          "Saved progress could not be read, and progress will not be saved");
+    if (!status.readable)
+        return inLanguage(
+            "저장된 기록을 읽지 못해 새로 시작합니다\n(이전 파일은 보관했습니다)",
+            "Saved progress could not be read: starting anew\n(the old file is kept)");
+    if (!status.writable)
+        return inLanguage("진행 상황이 저장되지 않습니다", "Progress will not be saved");
+    return "";
+}
+
+std::string savePendingMessage() {
+    return inLanguage("진행 상황을 저장하지 못했습니다\n(계속 다시 시도합니다)",
+                      "Progress could not be saved\n(the game keeps trying)");
+}
+
+std::string saveLandedMessage() {
+    return inLanguage("진행 상황이 저장되었습니다", "Progress is saved");
+}
+
+SaveNotice::SaveNotice(World& world, const StoreStatus& atStart)
+    : world_(world), atStart_(atStart) {}
+
+void SaveNotice::tell(const std::string& message) {
+    logLine("store", "telling the player: " + message);
+    // A scene without the message panel only logs it.
+    Adsmanager* manager = world_.findComponent<Adsmanager>();
+    toldOn_ = manager ? manager->self<Adsmanager>() : Ref<Adsmanager>{};
+    if (manager) manager->Custompanelopen(message);
+}
+
+void SaveNotice::tellAtStart() {
+    const std::string message = storeMessage(atStart_);
+    if (!message.empty()) tell(message);
+}
+
+void SaveNotice::beforeFrame() {
+    PreferenceStore& prefs = world_.prefs();
+    if (prefs.pendingWrites() == 0) {
+        if (toldPending_) tell(saveLandedMessage());
+        toldPending_ = false;
+        return;
+    }
+    const double now = world_.time().realTime;
+    // A scene that came since (a reset starts the game anew) is told again.
+    const bool sceneChanged = toldPending_ && !world_.get(toldOn_);
+    if (!toldPending_ || sceneChanged) {
+        if (!toldPending_) lastTry_ = now;
+        toldPending_ = true;
+        if (atStart_.writable) tellPending();
+        return;
+    }
+    if (now - lastTry_ < kRetrySeconds) return;
+    lastTry_ = now;
+    prefs.retryPendingWrites();
+}
+
+void SaveNotice::tellPending() {
+    const Adsmanager* manager = world_.findComponent<Adsmanager>();
+    const Text* shown = manager ? world_.get(manager->Custompaneltext) : nullptr;
+    // An unlock's own message already says its item is not saved yet.
+    if (shown && shown->text == inLanguage(Adsmanager::kUnsavedUnlockMessage,
+                                           Adsmanager::kUnsavedUnlockMessageEnglish))
+        toldOn_ = manager->self<Adsmanager>();
+    else
+        tell(savePendingMessage());
+}
+
+} // namespace dressup

@@ -1,0 +1,287 @@
+#include "platform/store/sqlite_store.h"
+
+#include <chrono>
+#include <functional>
+#include <limits>
+#include <map>
+#include <thread>
+#include <utility>
+
+#include "platform/core/log.h"
+
+namespace dressup {
+
+namespace {
+
+constexpr std::string_view kTag = "store";
+// Repeated failures are logged the first time and then every 100th, so a
+// store that cannot be written does not flood the log once per flag.
+constexpr long kLogEvery = 100;
+
+// A value too long for the game reads as NULL. The type, and a blob's length,
+// SQLite answers without loading the value; a text's length in bytes it loads
+// for, but the game never copies it.
+#define DRESSUP_FITS                                                                               \
+    "CASE typeof(value) WHEN 'text' THEN length(CAST(value AS BLOB)) "                             \
+    "WHEN 'blob' THEN length(value) ELSE 0 END <= 65536"
+#define DRESSUP_BOUNDED "CASE WHEN " DRESSUP_FITS " THEN value END"
+static_assert(kLongestValue == 65536, "the bound in the statements");
+
+struct Statements {
+    Statement getInt, getText, has, set, clear, all, begin, commit, rollback;
+};
+
+std::optional<Statements> prepare(sqlite3* db) {
+    const auto one = [db](const char* sql) {
+        sqlite3_stmt* raw = nullptr;
+        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        return Statement(raw);
+    };
+    Statements s{
+        one("SELECT CASE typeof(value) WHEN 'integer' THEN value END FROM prefs WHERE key = ?1"),
+        one("SELECT CASE typeof(value) WHEN 'text' THEN " DRESSUP_BOUNDED
+            " END FROM prefs WHERE key = ?1"),
+        one("SELECT " DRESSUP_FITS " FROM prefs WHERE key = ?1"),
+        // A value set again as it is changes no page, so nothing is written or synced.
+        one("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) "
+            "DO UPDATE SET value = excluded.value WHERE value IS NOT excluded.value"),
+        one("DELETE FROM prefs"), one("SELECT key, " DRESSUP_BOUNDED " FROM prefs"),
+        one("BEGIN IMMEDIATE"), one("COMMIT"), one("ROLLBACK")};
+    for (const Statement* statement : {&s.getInt, &s.getText, &s.has, &s.set, &s.clear, &s.all,
+                                       &s.begin, &s.commit, &s.rollback})
+        if (!*statement) return std::nullopt;
+    return s;
+}
+
+#undef DRESSUP_BOUNDED
+#undef DRESSUP_FITS
+
+bool run(const Statement& statement) {
+    const InUse use(statement);
+    return use.step() == SQLITE_DONE;
+}
+
+class SqliteStore final : public PreferenceStore {
+  public:
+    SqliteStore(Db db, Statements statements, StoreStatus status)
+        : db_(std::move(db)), statements_(std::move(statements)), status_(std::move(status)),
+          openedWritable_(status_.writable) {
+        sqlite3_busy_timeout(db_.get(), kFrameWaitMs);
+    }
+
+    std::int32_t getInt(std::string_view key, std::int32_t fallback) const override {
+        const auto value = read(key, statements_.getInt);
+        const auto* held = value ? std::get_if<std::int32_t>(&*value) : nullptr;
+        return held ? *held : fallback;
+    }
+
+    void setInt(std::string_view key, std::int32_t value) override { write(key, value); }
+
+    std::string getString(std::string_view key, std::string_view fallback) const override {
+        auto value = read(key, statements_.getText);
+        auto* held = value ? std::get_if<std::string>(&*value) : nullptr;
+        return held ? std::move(*held) : std::string(fallback);
+    }
+
+    void setString(std::string_view key, std::string_view value) override {
+        write(key, std::string(value));
+    }
+
+    bool hasKey(std::string_view key) const override {
+        if (const PrefValue * value; sessionDecides(key, value)) return value != nullptr;
+        const InUse use(statements_.has);
+        use.bind(1, key);
+        const int rc = use.step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) readFailed(key);
+        return rc == SQLITE_ROW && sqlite3_column_int(use.get(), 0) == 1;
+    }
+
+    void deleteAll() override {
+        pending_.clear();
+        clearPending_ = true;
+        flush("delete every key");
+    }
+
+    std::map<std::string, PrefValue> snapshot() const override {
+        std::map<std::string, PrefValue> all;
+        if (!clearPending_) {
+            const InUse use(statements_.all);
+            int rc;
+            while ((rc = use.step()) == SQLITE_ROW) {
+                auto key = columnValue(use.get(), 0);
+                auto value = columnValue(use.get(), 1);
+                // Only a file written by another program has keys that are not text.
+                if (auto* text = key ? std::get_if<std::string>(&*key) : nullptr; text && value)
+                    all.insert_or_assign(std::move(*text), std::move(*value));
+            }
+            if (rc != SQLITE_DONE) readFailed("every key");
+        }
+        for (const auto& [key, value] : pending_)
+            all.insert_or_assign(key, value);
+        return all;
+    }
+
+    StoreStatus status() const override { return status_; }
+
+    bool isSaved(std::string_view key) const override {
+        return !clearPending_ && !pending_.contains(key);
+    }
+
+    std::size_t pendingWrites() const override { return pending_.size() + (clearPending_ ? 1 : 0); }
+
+    void retryPendingWrites() override {
+        if (pendingWrites() > 0) flush("save what waited");
+    }
+
+  private:
+    // Whether this session's pending values decide what `key` reads; `value`
+    // is then the value, or null for an absent key.
+    bool sessionDecides(std::string_view key, const PrefValue*& value) const {
+        const auto it = pending_.find(key);
+        value = it == pending_.end() ? nullptr : &it->second;
+        return value || clearPending_;
+    }
+
+    std::optional<PrefValue> read(std::string_view key, const Statement& statement) const {
+        if (const PrefValue * value; sessionDecides(key, value)) {
+            if (value) return *value;
+            return std::nullopt;
+        }
+        const InUse use(statement);
+        use.bind(1, key);
+        const int rc = use.step();
+        if (rc == SQLITE_ROW) return columnValue(use.get(), 0);
+        if (rc != SQLITE_DONE) readFailed(key);
+        return std::nullopt;
+    }
+
+    void write(std::string_view key, const PrefValue& value) {
+        pending_.insert_or_assign(std::string(key), value);
+        flush("save \"" + std::string(key) + "\"");
+    }
+
+    // Writes everything pending in one transaction and checkpoints it into
+    // the file; what does not land stays pending.
+    void flush(const std::string& what) {
+        const long changesBefore = sqlite3_total_changes(db_.get());
+        if (!writeAll()) {
+            const std::string why = sqlite3_errmsg(db_.get());
+            if (!sqlite3_get_autocommit(db_.get())) run(statements_.rollback);
+            return writeFailed(what, why);
+        }
+        checkpointDue_ = checkpointDue_ || sqlite3_total_changes(db_.get()) != changesBefore;
+        if (checkpointDue_ && !checkpoint())
+            return writeFailed(what + " into the file itself", sqlite3_errmsg(db_.get()));
+        checkpointDue_ = false;
+        landed();
+    }
+
+    bool writeAll() {
+        if (!run(statements_.begin)) return false;
+        if (clearPending_ && !run(statements_.clear)) return false;
+        for (const auto& [key, value] : pending_) {
+            const InUse use(statements_.set);
+            use.bind(1, key);
+            std::visit([&use](const auto& held) { use.bind(2, held); }, value);
+            if (use.step() != SQLITE_DONE) return false;
+        }
+        return run(statements_.commit);
+    }
+
+    // Copies the log into the file, so a copy of the file alone holds every
+    // write: another copy of the game reading at that moment can hold it up,
+    // for a few milliseconds at most.
+    bool checkpoint() {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameWaitMs);
+        while (true) {
+            int logged = 0, copied = 0;
+            const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                                     &logged, &copied);
+            if (rc == SQLITE_OK && logged == copied) return true;
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    void landed() {
+        if (writeFailures_ > 0 && !status_.writable)
+            logLine(kTag, "saved what had waited (" + std::to_string(pendingWrites()) +
+                              " values) after " + std::to_string(writeFailures_) +
+                              " failed writes");
+        pending_.clear();
+        clearPending_ = false;
+        status_.writable = openedWritable_;
+    }
+
+    void writeFailed(const std::string& what, const std::string& why) {
+        status_.writable = false;
+        ++writeFailures_;
+        if (writeFailures_ == 1 || writeFailures_ % kLogEvery == 0)
+            logLine(kTag, "could not " + what + ": " + why + "; " +
+                              std::to_string(pendingWrites()) +
+                              " values wait and are written again (" +
+                              std::to_string(writeFailures_) + " failed writes so far)");
+    }
+
+    void readFailed(std::string_view what) const {
+        ++readFailures_;
+        if (readFailures_ == 1 || readFailures_ % kLogEvery == 0)
+            logLine(kTag, "could not read " + std::string(what) + ": " + sqlite3_errmsg(db_.get()) +
+                              "; the default is used (" + std::to_string(readFailures_) +
+                              " failed reads so far)");
+    }
+
+    Db db_;
+    Statements statements_;
+    StoreStatus status_;
+    bool openedWritable_;
+    std::map<std::string, PrefValue, std::less<>> pending_;
+    bool clearPending_ = false;
+    // Committed to the log but not yet copied into the file itself.
+    bool checkpointDue_ = false;
+    long writeFailures_ = 0;
+    mutable long readFailures_ = 0;
+};
+
+} // namespace
+
+std::optional<PrefValue> columnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+        // Another program may have put a 64-bit number here; it is no int of ours.
+        if (value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max())
+            return std::nullopt;
+        return PrefValue(std::int32_t(value));
+    }
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return PrefValue(std::string(text, std::size_t(sqlite3_column_bytes(statement, column))));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+int queryOne(sqlite3* db, const char* sql, std::string* firstColumn) {
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    const Statement statement(raw);
+    if (prepared != SQLITE_OK) return prepared;
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW && firstColumn) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        *firstColumn = text ? text : "";
+    }
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::unique_ptr<PreferenceStore> makeSqliteStore(Db db, StoreStatus status) {
+    auto statements = prepare(db.get());
+    if (!statements) return nullptr;
+    return std::make_unique<SqliteStore>(std::move(db), std::move(*statements), std::move(status));
+}
+
+} // namespace dressup

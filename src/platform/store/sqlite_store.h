@@ -1,0 +1,28 @@
+#pragma once
+// The preference store on an open, checked SQLite file.
+//
+// Rules:
+// - A set goes into the pending values, and every pending value is written in
+//   one transaction; they stay pending until that transaction has landed in
+//   the file on its own (the log checkpointed into it), and reads answer from
+//   them meanwhile.
+// - A write waits for another program's lock at most kFrameWaitMs, so a frame
+//   is never held up longer; past that the values stay pending.
+// - Pending values are written again with every later set and whenever
+//   retryPendingWrites() is called; a failed deleteAll is pending the same way
+//   and hides the file's keys meanwhile.
+// - A value longer than kLongestValue bytes reads as absent; SQLite does not
+//   even load it for an integer read, and nothing rewrites it.
+#include <memory>
+
+#include "platform/store/sqlite_handles.h"
+
+namespace dressup {
+
+// How long a write waits for another program's lock before its values go pending.
+inline constexpr int kFrameWaitMs = 8;
+
+// Null when a statement cannot be prepared (the file's schema is not the game's).
+std::unique_ptr<PreferenceStore> makeSqliteStore(Db db, StoreStatus status);
+
+} // namespace dressup
