@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,9 +20,12 @@ namespace fs = std::filesystem;
 
 constexpr int kCellW = 150, kCellH = 180, kLabelH = 22, kGap = 10, kTitleH = 44;
 
+// A stack names resources bottom first; `?name` is left out when there is no
+// such picture (an outfit without a front part), and `name#rrggbb` is a white
+// mask painted in that colour, as the game tints the skin.
 struct Cell {
     std::string label;
-    std::vector<std::string> stack; // resource names, bottom first
+    std::vector<std::string> stack;
 };
 
 // Built pictures on their whole canvas, cut ones put back in place.
@@ -29,6 +33,27 @@ class Pictures {
   public:
     explicit Pictures(std::string resDir)
         : resDir_(std::move(resDir)), places_(readPictureIndex(resDir_)) {}
+    // The picture of a stack entry; nothing when it is missing (and `optional` tells
+    // whether that is expected).
+    Surface load(std::string name, bool& optional) const {
+        optional = !name.empty() && name[0] == '?';
+        if (optional) name.erase(0, 1);
+        const auto hash = name.find('#');
+        if (hash == std::string::npos) return load(name);
+        unsigned rgb = 0;
+        std::sscanf(name.c_str() + hash + 1, "%6x", &rgb);
+        Surface mask = load(name.substr(0, hash));
+        if (!mask) return nullptr;
+        Surface out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                               cairo_image_surface_get_width(mask.get()),
+                                               cairo_image_surface_get_height(mask.get())));
+        cairo_t* cr = cairo_create(out.get());
+        cairo_set_source_rgb(cr, (rgb >> 16 & 255) / 255.0, (rgb >> 8 & 255) / 255.0,
+                             (rgb & 255) / 255.0);
+        cairo_mask_surface(cr, mask.get(), 0, 0);
+        cairo_destroy(cr);
+        return out;
+    }
     Surface load(const std::string& name) const {
         Surface s(cairo_image_surface_create_from_png((resDir_ + "/" + name + ".png").c_str()));
         if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
@@ -68,11 +93,12 @@ void drawCell(cairo_t* cr, const Pictures& pictures, const Cell& cell, double x,
     std::vector<Surface> layers;
     bool missing = false;
     for (const auto& file : cell.stack) {
-        auto s = pictures.load(file);
+        bool optional = false;
+        auto s = pictures.load(file, optional);
         if (s)
             layers.push_back(std::move(s));
         else
-            missing = true;
+            missing = missing || !optional;
     }
     if (!layers.empty()) {
         const int w = cairo_image_surface_get_width(layers[0].get());
@@ -160,6 +186,72 @@ int stickerCount(const std::string& artRoot) {
     return count;
 }
 
+struct HeadTone {
+    int head = 0;
+    std::string tone, colour; // option name and rrggbb
+};
+
+// Every head's skin tone, from the traits the build lists; heads in order.
+std::vector<HeadTone> headTones(const std::string& resDir) {
+    std::ifstream in(resDir + "/traits/head.txt");
+    std::vector<HeadTone> out;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream w(line);
+        std::string name, axis, option, colour;
+        if (!(w >> name >> axis >> option >> colour) || axis != "skin" || colour.size() != 7)
+            continue;
+        out.push_back({std::atoi(name.c_str() + 5), option, colour.substr(1)});
+    }
+    std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.head < b.head; });
+    return out;
+}
+
+// A whole doll: the outfit's skin in the head's tone, the outfit, the head and
+// what the outfit wears over the hair.
+std::vector<std::string> doll(int body, const HeadTone& head, int hairback = 0) {
+    std::vector<std::string> stack;
+    if (hairback) stack.push_back("hairback/" + std::to_string(hairback));
+    const std::string b = std::to_string(body);
+    stack.push_back("skin/" + b + "#" + head.colour);
+    stack.push_back("body/" + b);
+    stack.push_back("head/" + std::to_string(head.head));
+    stack.push_back("?bodyfront/" + b);
+    return stack;
+}
+
+// The head worn with the i-th item of a sheet: neighbours get other heads, so
+// a sheet shows every tone.
+const HeadTone& headFor(const std::vector<HeadTone>& heads, int i) {
+    return heads[(size_t(i) * 37 + 11) % heads.size()];
+}
+
+// Six tones on five outfits that show arms and legs, one row per tone.
+std::vector<Cell> skinToneCells(const std::vector<HeadTone>& heads) {
+    const int bodies[] = {1, 241, 361, 521, 686};
+    std::vector<Cell> cells;
+    std::vector<std::string> seen;
+    for (const auto& h : heads) {
+        if (std::find(seen.begin(), seen.end(), h.tone) != seen.end()) continue;
+        seen.push_back(h.tone);
+        for (int b : bodies)
+            cells.push_back({h.tone + " (head " + std::to_string(h.head) + ")", doll(b, h, 1)});
+    }
+    return cells;
+}
+
+// Every outfit that wears something over the hair, on three heads.
+std::vector<Cell> headwearCells(const std::string& resDir, const std::vector<HeadTone>& heads) {
+    const int picks[] = {1, 13, 26};
+    std::vector<Cell> cells;
+    for (int body = 1; body <= 776; ++body) {
+        if (!fs::exists(resDir + "/bodyfront/" + std::to_string(body) + ".png")) continue;
+        for (int pick : picks)
+            cells.push_back({"body/" + std::to_string(body),
+                             doll(body, heads[size_t(pick - 1) % heads.size()], pick)});
+    }
+    return cells;
+}
+
 } // namespace
 
 bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
@@ -170,22 +262,29 @@ bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
         return false;
     }
     const Pictures pictures(resDir);
+    const auto heads = headTones(resDir);
+    if (heads.empty()) {
+        error = resDir + "/traits/head.txt: no skin tones listed";
+        return false;
+    }
     const auto res = [](const std::string& name) { return name; };
     written = 0;
     std::vector<Cell> buttons;
     for (const auto& r : recipes) {
         std::vector<Cell> cells;
         for (const auto& p : picturesOf(r)) {
+            const int i = p.number - r.first;
             cells.push_back({p.number
-                                 ? std::to_string(p.number - r.first + 1) +
+                                 ? std::to_string(i + 1) +
                                        (r.first > 1 ? " (" + std::to_string(p.number) + ")" : "")
                                  : p.name,
-                             {res(p.name)}});
+                             r.skinMask ? doll(p.number, headFor(heads, i)) : std::vector{p.name}});
             if (r.thumb && p.number - r.first < 8)
                 buttons.push_back({p.name, {res("thumb/" + p.name)}});
         }
         const std::string stem = fs::path(r.path).stem().string();
-        if (!writeSheet(pictures, outDir + "/" + stem + ".png", r.title, cells, 12, kCellW, kCellH,
+        const std::string title = r.skinMask ? r.title + ", each on another head" : r.title;
+        if (!writeSheet(pictures, outDir + "/" + stem + ".png", title, cells, 12, kCellW, kCellH,
                         error))
             return false;
         ++written;
@@ -208,18 +307,25 @@ bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
     std::vector<Cell> fit;
     for (const auto& r : recipes)
         if (r.prefix == "body")
-            fit.push_back(
-                {r.title,
-                 {res("hairback/1"), res("body/" + std::to_string(r.first)), res("head/1")}});
+            fit.push_back({r.title, doll(r.first, heads[0], 1)});
     for (const auto& r : recipes)
         if (r.prefix == "hairback")
-            for (const auto& p : picturesOf(r))
-                fit.push_back({p.name, {res(p.name), res("body/1"), res("head/1")}});
+            for (const auto& p : picturesOf(r)) {
+                auto stack = doll(1, heads[0]);
+                stack.insert(stack.begin(), p.name);
+                fit.push_back({p.name, stack});
+            }
     if (!writeSheet(pictures, outDir + "/fitting.png",
                     "Fitting: head 1 in item 1 of every outfit, then every back hair", fit, 10, 220,
                     310, error))
         return false;
     ++written;
+    if (!writeSheet(pictures, outDir + "/skintones.png", "Skin tones: each on five outfits",
+                    skinToneCells(heads), 5, 220, 310, error) ||
+        !writeSheet(pictures, outDir + "/headwear.png", "Headwear over the hair, on three heads",
+                    headwearCells(resDir, heads), 12, 150, 212, error))
+        return false;
+    written += 2;
     return true;
 }
 
