@@ -1,5 +1,6 @@
 #include "dressup/allbuttonimage.h"
 #include "dressup/allcosclick.h"
+#include "dressup/skinmatch.h"
 #include "game/game_components.h"
 
 namespace dressup {
@@ -7,6 +8,7 @@ namespace dressup {
 void registerOutfitComponents(TypeRegistry& r) {
     registerAllcosclick(r);
     registerAllbuttonimage(r);
+    registerSkinmatch(r);
 }
 
 } // namespace dressup

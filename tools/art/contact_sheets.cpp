@@ -306,8 +306,7 @@ bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
     // Fitting: every outfit on head 1 with back hair 1, then every back hair.
     std::vector<Cell> fit;
     for (const auto& r : recipes)
-        if (r.prefix == "body")
-            fit.push_back({r.title, doll(r.first, heads[0], 1)});
+        if (r.prefix == "body") fit.push_back({r.title, doll(r.first, heads[0], 1)});
     for (const auto& r : recipes)
         if (r.prefix == "hairback")
             for (const auto& p : picturesOf(r)) {

@@ -130,6 +130,11 @@ Sprite Resources::intern(std::unique_ptr<SpriteAsset> asset) {
     return Sprite(raw);
 }
 
+bool Resources::has(std::string_view name) {
+    if (sprites_.find(name) != sprites_.end()) return true;
+    return safeName(name) && folderHolds(name);
+}
+
 Sprite Resources::sprite(std::string_view name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return Sprite(it->second.get());
     const std::string key(name);

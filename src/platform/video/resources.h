@@ -69,6 +69,9 @@ class Resources {
     // root holds res/ and data/.
     explicit Resources(std::string root);
     Sprite sprite(std::string_view name);
+    // Whether res/ holds the picture, found without a log line when it does
+    // not (for pictures only some items have).
+    bool has(std::string_view name);
     AudioClip audio(std::string_view name);
     const std::string& root() const { return root_; }
     std::string dataPath(std::string_view relative) const;
