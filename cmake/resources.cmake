@@ -4,7 +4,7 @@
 # depfile naming every source it read, so an unchanged build does nothing and a
 # changed template re-draws only the groups that use it.
 find_package(Threads REQUIRED)
-pkg_check_modules(DRESSUP_ART_LIBS REQUIRED IMPORTED_TARGET librsvg-2.0 cairo freetype2)
+pkg_check_modules(DRESSUP_ART_LIBS REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)
 
 file(GLOB DRESSUP_ART_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/art/*.cpp)
 add_executable(dressup_art ${DRESSUP_ART_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/src/platform/core/log.cpp
@@ -15,7 +15,6 @@ target_link_libraries(dressup_art PRIVATE PkgConfig::DRESSUP_ART_LIBS Threads::T
 set(DRESSUP_ART_DIR ${CMAKE_SOURCE_DIR}/art)
 set(DRESSUP_RES_DIR ${CMAKE_BINARY_DIR}/res)
 set(DRESSUP_ART_STAMPS ${CMAKE_BINARY_DIR}/art-stamps)
-set(DRESSUP_EMOJI_FONT /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf)
 set(dressup_art_outputs)
 
 file(GLOB DRESSUP_ART_RECIPES CONFIGURE_DEPENDS ${DRESSUP_ART_DIR}/recipes/*.recipe)
@@ -31,15 +30,6 @@ foreach(recipe ${DRESSUP_ART_RECIPES})
     VERBATIM)
   list(APPEND dressup_art_outputs ${stamp})
 endforeach()
-
-add_custom_command(OUTPUT ${DRESSUP_ART_STAMPS}/stickers.stamp
-  COMMAND dressup_art stickers ${DRESSUP_ART_DIR} stickers/stickers.txt ${DRESSUP_EMOJI_FONT}
-          ${DRESSUP_RES_DIR} ${DRESSUP_ART_STAMPS}/stickers.stamp ${DRESSUP_ART_STAMPS}/stickers.d
-  DEPENDS dressup_art ${DRESSUP_ART_DIR}/stickers/stickers.txt
-  DEPFILE ${DRESSUP_ART_STAMPS}/stickers.d
-  COMMENT "Drawing stickers from the emoji font"
-  VERBATIM)
-list(APPEND dressup_art_outputs ${DRESSUP_ART_STAMPS}/stickers.stamp)
 
 add_custom_command(OUTPUT ${DRESSUP_ART_STAMPS}/sounds.stamp
   COMMAND dressup_art sounds ${DRESSUP_RES_DIR} ${DRESSUP_ART_STAMPS}/sounds.stamp

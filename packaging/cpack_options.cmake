@@ -14,7 +14,7 @@ endif()
 
 set(dressup_needs
     libsdl2-2.0-0 libpng16-16 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0
-    libgmp10 libfontconfig1 fonts-nanum fonts-noto-color-emoji)
+    libgmp10 libfontconfig1 fonts-nanum)
 
 set(dressup_depends)
 find_program(dressup_shlibdeps dpkg-shlibdeps)

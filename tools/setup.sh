@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpng-dev libsqlite3-dev nlohmann-json3-dev libgmp-dev
   librsvg2-dev libcairo2-dev libfontconfig-dev
-  fonts-nanum fonts-noto-color-emoji
+  fonts-nanum
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool clang libclang-rt-14-dev
 )

@@ -201,8 +201,7 @@ TEST(InterfacePieces, TrashBodyIsLightSoItTakesTheTint) {
 }
 
 TEST(Licences, NoticesArePackaged) {
-    for (const char* f : {"licenses/NotoColorEmoji-OFL.txt", "licenses/Nanum-OFL.txt"})
-        EXPECT_TRUE(std::filesystem::exists(resPath(f))) << f;
+    EXPECT_TRUE(std::filesystem::exists(resPath("licenses/Nanum-OFL.txt")));
 }
 
 } // namespace

@@ -33,7 +33,7 @@ foreach(needed "Package: dressup\n" "Version: ${VERSION}\n" "Section: games\n")
   endif()
 endforeach()
 foreach(package libsdl2-2.0 libpng16 libsdl2-ttf libsdl2-mixer libsqlite3 libgmp
-                fonts-nanum fonts-noto-color-emoji)
+                fonts-nanum)
   if(NOT depends MATCHES "[ ,]${package}")
     check_fail("the package does not depend on ${package}: ${depends}")
   endif()

@@ -18,8 +18,7 @@ check_exists("${prefix}/bin/dressup"
              "${prefix}/share/dressup/data/scenes/fight.json"
              "${prefix}/share/applications/dressup.desktop"
              "${prefix}/share/doc/dressup/copyright"
-             "${prefix}/share/doc/dressup/licenses/Nanum-OFL.txt"
-             "${prefix}/share/doc/dressup/licenses/NotoColorEmoji-OFL.txt")
+             "${prefix}/share/doc/dressup/licenses/Nanum-OFL.txt")
 check_desktop_entry("${prefix}/share/applications/dressup.desktop" "${prefix}/bin"
                     "${prefix}/share/icons")
 if(NOT DESKTOP_COMMAND STREQUAL "${prefix}/bin/dressup")

@@ -175,17 +175,6 @@ std::vector<Recipe> recipesIn(const std::string& artRoot, std::string& error) {
     return out;
 }
 
-int stickerCount(const std::string& artRoot) {
-    std::ifstream in(fs::path(artRoot) / "stickers" / "stickers.txt");
-    int count = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream w(line);
-        int n = 0;
-        if (w >> n) count = std::max(count, n);
-    }
-    return count;
-}
-
 struct HeadTone {
     int head = 0;
     std::string tone, colour; // option name and rrggbb
@@ -289,19 +278,10 @@ bool makeContactSheets(const std::string& artRoot, const std::string& resDir,
             return false;
         ++written;
     }
-    std::vector<Cell> stickers;
-    for (int n = 1; n <= stickerCount(artRoot); ++n) {
-        stickers.push_back({std::to_string(n), {res("sticker/" + std::to_string(n))}});
-        if (n <= 8)
-            buttons.push_back(
-                {"sticker/" + std::to_string(n), {res("thumb/sticker/" + std::to_string(n))}});
-    }
-    if (!writeSheet(pictures, outDir + "/stickers.png", "Stickers", stickers, 15, 110, 110, error))
-        return false;
     if (!writeSheet(pictures, outDir + "/buttons.png", "Button pictures (first 8 of each)", buttons,
                     16, 128, 128, error))
         return false;
-    written += 2;
+    ++written;
 
     // Fitting: every outfit on head 1 with back hair 1, then every back hair.
     std::vector<Cell> fit;

@@ -1,5 +1,6 @@
 #include "item_render.h"
 
+#include "die_cut.h"
 #include "svg_render.h"
 
 #include <algorithm>
@@ -101,9 +102,14 @@ bool renderItem(const Recipe& recipe, const Picture& p, const ItemDocs& docs,
             !writeCut(std::move(front), "bodyfront/" + number, true, resDir, index, why))
             return false;
     }
+    if (recipe.dieCut) {
+        image = dieCut(image.get(), recipe.dieCut);
+        const auto button = stickerButton(image.get());
+        if (!writePng(button.get(), resDir + "/thumb/" + p.name + ".png", why)) return false;
+    }
     if (!writeCut(std::move(image), p.name, recipe.cutClearBorders, resDir, index, why))
         return false;
-    if (docs.thumb.empty()) return true;
+    if (docs.thumb.empty() || recipe.dieCut) return true;
     Frame frame = *recipe.thumb;
     if (recipe.thumbFits) {
         if (!recipe.thumbLayers.empty()) {

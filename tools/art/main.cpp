@@ -2,7 +2,6 @@
 // under art/, and the contact sheets for reviewing them.
 //
 //   dressup_art pictures ART RECIPE RES STAMP [DEPFILE]
-//   dressup_art stickers ART LIST FONT RES STAMP [DEPFILE]
 //   dressup_art sounds RES STAMP
 //   dressup_art sizes RES
 //   dressup_art sheets ART RES OUT
@@ -15,7 +14,6 @@
 #include "platform/core/log.h"
 #include "size_list.h"
 #include "sound_synth.h"
-#include "sticker_render.h"
 
 #include <filesystem>
 #include <string>
@@ -27,9 +25,8 @@ using namespace dressup::art;
 namespace {
 
 int usage() {
-    logLine("art", "usage: dressup_art pictures ART RECIPE RES STAMP [DEPFILE] | stickers ART "
-                   "LIST FONT RES STAMP [DEPFILE] | sounds RES STAMP | sizes RES | sheets ART "
-                   "RES OUT");
+    logLine("art", "usage: dressup_art pictures ART RECIPE RES STAMP [DEPFILE] | sounds RES STAMP "
+                   "| sizes RES | sheets ART RES OUT");
     return 2;
 }
 
@@ -59,12 +56,6 @@ int main(int argc, char** argv) {
                       std::filesystem::path(a[2]).stem().string() + ": " +
                           std::to_string(r.pictures) + " pictures, " + std::to_string(r.thumbs) +
                           " buttons");
-    }
-    if (cmd == "stickers" && (a.size() == 6 || a.size() == 7)) {
-        int made = 0;
-        const bool ok = makeStickers(a[1], a[2], a[3], a[4], sources, made, error);
-        return finish(ok, a[5], a.size() == 7 ? a[6] : "", sources, error,
-                      "stickers: " + std::to_string(made) + " stickers and buttons");
     }
     if (cmd == "sounds" && a.size() == 3) {
         const bool ok = writeSounds(a[1], error);

@@ -111,6 +111,9 @@ std::optional<Recipe> readRecipe(const std::string& path, std::string& error) {
         } else if (key == "skin") {
             if (value != "mask") return fail("skin must be `mask`");
             r.skinMask = true;
+        } else if (key == "diecut") {
+            if (!toInt(value, r.dieCut) || r.dieCut < 1 || r.dieCut > 16)
+                return fail("diecut must be a width of 1 to 16 pixels");
         } else if (key == "traits") {
             r.traits = v;
         } else if (key == "thumb" && value == "fit") {

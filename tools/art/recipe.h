@@ -14,7 +14,8 @@
 // its own (bodyfront/<n>), `skin = mask` writes the skin apart (skin/<n>) for
 // the game to tint with the head's tone, `traits = AXIS ...` lists the choice
 // and colour of those axes for the game (traits/<group>.txt), and
-// `thumb = fit` frames each button on what its item draws.
+// `thumb = fit` frames each button on what its item draws, and
+// `diecut = PIXELS` makes stickers (die_cut.h).
 // Malformed recipes are reported with file and line and
 // never half-read.
 #include <optional>
@@ -55,6 +56,7 @@ struct Recipe {
     std::vector<std::string> frontLayers; // drawn in front of the head; missing file: no front
     bool skinMask = false;                // skin written apart, to be tinted by the game
     std::vector<std::string> traits;      // axes whose choice and colour the game reads
+    int dieCut = 0;                       // stickers: the white rim's width in pixels
     std::vector<std::string> thumbLayers; // drawn over the picture on its button only
     bool cutClearBorders = false;
     std::vector<NamedPicture> pictures;
