@@ -56,8 +56,8 @@ TEST_P(CategoryPictures, EveryItemAndItsButtonExistAtTheirSizes) {
     const Category& c = GetParam();
     const bool layer = std::string(c.prefix) == "head" || std::string(c.prefix) == "hairback" ||
                        std::string(c.prefix) == "body";
-    const int w = layer ? 440 : std::string(c.prefix) == "back" ? 540 : 160;
-    const int h = layer ? 620 : std::string(c.prefix) == "back" ? 960 : 160;
+    const int w = layer ? 440 : std::string(c.prefix) == "back" ? 720 : 160;
+    const int h = layer ? 620 : std::string(c.prefix) == "back" ? 1280 : 160;
     for (int k = 0; k < c.count; ++k) {
         const Image& item = picture(itemName(c, k));
         ASSERT_EQ(item.width, w) << itemName(c, k) << " missing or of the wrong size";

@@ -5,16 +5,19 @@
 //   dressup_art sounds RES STAMP
 //   dressup_art sizes RES
 //   dressup_art sheets ART RES OUT
+//   dressup_art distances ART RES [PAIRS]
 //
 // Every command exits non-zero with a message on bad input and writes its
 // stamp only after everything it makes has been written.
 #include "build_outputs.h"
 #include "contact_sheets.h"
+#include "distance_report.h"
 #include "picture_group.h"
 #include "platform/core/log.h"
 #include "size_list.h"
 #include "sound_synth.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,7 +29,7 @@ namespace {
 
 int usage() {
     logLine("art", "usage: dressup_art pictures ART RECIPE RES STAMP [DEPFILE] | sounds RES STAMP "
-                   "| sizes RES | sheets ART RES OUT");
+                   "| sizes RES | sheets ART RES OUT | distances ART RES [PAIRS]");
     return 2;
 }
 
@@ -78,6 +81,13 @@ int main(int argc, char** argv) {
         }
         logLine("art", "contact sheets: " + std::to_string(sheets) + " written to " + a[3]);
         return 0;
+    }
+    if (cmd == "distances" && (a.size() == 3 || a.size() == 4)) {
+        // Exits 1 when two items of a category are too close to tell apart.
+        const int pairs = a.size() == 4 ? std::atoi(a[3].c_str()) : 3;
+        if (reportDistances(a[1], a[2], pairs, error)) return 0;
+        if (!error.empty()) logLine("art", error);
+        return 1;
     }
     return usage();
 }

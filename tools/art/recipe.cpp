@@ -97,6 +97,10 @@ std::optional<Recipe> readRecipe(const std::string& path, std::string& error) {
             if (v.size() != 2 || !toInt(v[0], r.width) || !toInt(v[1], r.height) || r.width <= 0 ||
                 r.height <= 0)
                 return fail("size must be `WIDTH HEIGHT`");
+        } else if (key == "view") {
+            if (v.size() != 2 || !toInt(v[0], r.viewWidth) || !toInt(v[1], r.viewHeight) ||
+                r.viewWidth <= 0 || r.viewHeight <= 0)
+                return fail("view must be `WIDTH HEIGHT`");
         } else if (key == "styles") {
             r.styles = v;
         } else if (key == "layers") {
@@ -189,13 +193,15 @@ std::vector<int> optionsOfItem(const std::vector<Axis>& axes, int k) {
 std::vector<Picture> picturesOf(const Recipe& r) {
     std::vector<Picture> out;
     for (const auto& p : r.pictures)
-        out.push_back({p.name, 0, p.width, p.height, {p.layer}, {}, {}, {}});
+        out.push_back({p.name, 0, p.width, p.height, 0, 0, {p.layer}, {}, {}, {}});
     for (int k = 0; k < r.count; ++k) {
         Picture p;
         p.number = r.first + k;
         p.name = r.prefix + "/" + std::to_string(p.number);
         p.width = r.width;
         p.height = r.height;
+        p.viewWidth = r.viewWidth ? r.viewWidth : r.width;
+        p.viewHeight = r.viewHeight ? r.viewHeight : r.height;
         const auto picked = optionsOfItem(r.axes, k);
         for (size_t i = 0; i < r.axes.size(); ++i) {
             p.classes.push_back(classOf(r.axes[i].name, r.axes[i].options[picked[i]]));

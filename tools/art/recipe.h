@@ -14,6 +14,7 @@
 // its own (bodyfront/<n>), `skin = mask` writes the skin apart (skin/<n>) for
 // the game to tint with the head's tone, `traits = AXIS ...` lists the choice
 // and colour of those axes for the game (traits/<group>.txt), and
+// `view = WIDTH HEIGHT` draws layers made in those units at `size`, and
 // `thumb = fit` frames each button on what its item draws, and
 // `diecut = PIXELS` makes stickers (die_cut.h).
 // Malformed recipes are reported with file and line and
@@ -48,6 +49,7 @@ struct Recipe {
     int first = 1;
     int count = 0;
     int width = 0, height = 0;
+    int viewWidth = 0, viewHeight = 0; // the drawings' own units; 0: the size
     std::vector<std::string> styles;
     std::vector<std::string> layers;
     std::vector<Axis> axes;
@@ -68,6 +70,7 @@ struct Picture {
     std::string name;
     int number = 0;
     int width = 0, height = 0;
+    int viewWidth = 0, viewHeight = 0; // the layers' units, stretched to the size
     std::vector<std::string> layers;
     std::vector<std::string> classes;
     std::vector<std::string> frontLayers;

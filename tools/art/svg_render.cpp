@@ -62,8 +62,9 @@ std::optional<std::string> composeSvg(const std::string& root, const Picture& pi
     std::ostringstream doc;
     doc << "<svg xmlns=\"http://www.w3.org/2000/svg\" "
            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\""
-        << picture.width << "\" height=\"" << picture.height << "\" viewBox=\"0 0 " << picture.width
-        << ' ' << picture.height << "\" class=\"";
+        << picture.width << "\" height=\"" << picture.height << "\" viewBox=\"0 0 "
+        << (picture.viewWidth ? picture.viewWidth : picture.width) << ' '
+        << (picture.viewHeight ? picture.viewHeight : picture.height) << "\" class=\"";
     for (size_t i = 0; i < picture.classes.size(); ++i)
         doc << (i ? " " : "") << picture.classes[i];
     doc << "\">\n";

@@ -1,0 +1,90 @@
+#include "distance_report.h"
+
+#include "distance.h"
+#include "recipe.h"
+#include "svg_render.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace dressup::art {
+namespace {
+
+Rgba toRgba(cairo_surface_t* s) {
+    Rgba out;
+    cairo_surface_flush(s);
+    out.width = cairo_image_surface_get_width(s);
+    out.height = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    out.pixels.resize(std::size_t(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const auto px = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+            const unsigned a = px >> 24;
+            std::uint8_t* o = &out.pixels[(std::size_t(y) * out.width + x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                const unsigned v = (px >> (16 - 8 * c)) & 255u;
+                o[c] = std::uint8_t(a ? std::min(255u, (v * 255 + a / 2) / a) : 0);
+            }
+            o[3] = std::uint8_t(a);
+        }
+    return out;
+}
+
+// A PNG as straight RGBA; empty when it cannot be read.
+Rgba readRgba(const std::string& path) {
+    Surface s(cairo_image_surface_create_from_png(path.c_str()));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return {};
+    return toRgba(s.get());
+}
+
+Rgba emptyCard() {
+    Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 128, 128));
+    cairo_t* cr = cairo_create(s.get());
+    paintCard(cr, 128);
+    cairo_destroy(cr);
+    return toRgba(s.get());
+}
+
+} // namespace
+
+bool reportDistances(const std::string& artRoot, const std::string& resDir, int pairs,
+                     std::string& error) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(artRoot + "/recipes"))
+        if (e.path().extension() == ".recipe") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    bool allApart = true;
+    const Rgba card = emptyCard();
+    for (const auto& f : files) {
+        const auto recipe = readRecipe(f.string(), error);
+        if (!recipe) return false;
+        if (!recipe->thumb || recipe->count < 2) continue;
+        std::vector<std::string> names;
+        std::vector<Rgba> buttons;
+        for (const auto& p : picturesOf(*recipe)) {
+            names.push_back(p.name);
+            buttons.push_back(readRgba(resDir + "/thumb/" + p.name + ".png"));
+            if (buttons.back().pixels.empty()) {
+                error = resDir + "/thumb/" + p.name + ".png: cannot be read";
+                return false;
+            }
+        }
+        const auto closest = closestPairs(names, buttons, card, std::size_t(std::max(pairs, 1)));
+        std::printf("%-12s", recipe->title.c_str());
+        for (const auto& p : closest) {
+            const bool tooClose = p.distance < kMinimumDistance;
+            allApart = allApart && !tooClose;
+            std::printf("  %s~%s %.1f%s", p.a.c_str(), p.b.c_str(), p.distance,
+                        tooClose ? " (too close)" : "");
+        }
+        std::printf("\n");
+    }
+    std::printf("pairs closer than %.0f / 255 are taken for one item%s\n", kMinimumDistance,
+                allApart ? "; none are" : "");
+    return allApart;
+}
+
+} // namespace dressup::art
