@@ -309,9 +309,8 @@ int main(int argc, char** argv) {
     table.section("Start to first frame (median, ms)");
     table.row("headless: floor program", fixed(floorHeadless, 1));
     table.row("headless: dressup, scene fight", fixed(gameHeadless, 1), fixed(floorHeadless, 1),
-              ratio(gameHeadless, floorHeadless), "≤ 1.5 × floor, < 200 ms",
-              verdict(!std::isnan(gameHeadless),
-                      gameHeadless <= 1.5 * floorHeadless && gameHeadless < 200));
+              ratio(gameHeadless, floorHeadless), "< 50 ms",
+              verdict(!std::isnan(gameHeadless), gameHeadless < 50));
     table.row("headless: dressup, first frame with every picture", fixed(gameHeadlessComplete, 1),
               fixed(floorHeadless, 1), ratio(gameHeadlessComplete, floorHeadless));
     std::vector<Starter> windowed;

@@ -17,6 +17,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/preference_store.h"
+#include "platform/video/fonts.h"
 #include "platform/video/host.h"
 #include "platform/video/resources.h"
 #include "state/language.h"
@@ -94,10 +95,15 @@ int runGame(const char* argv0, const GameOptions& options) {
     // Video starts before any thread does (Host::startVideo tells why).
     std::string error;
     if (!options.headless && !Host::startVideo(error)) return fail(error);
-    // The sound library takes long to open: it opens beside the rest of the start.
+    // One helper beside the progress store and the scene: fontconfig reads its
+    // whole configuration before it finds the fonts, and the sound library
+    // takes long to open.
     const bool sound = !options.headless && !options.mute;
-    std::jthread soundLibrary;
-    if (sound) soundLibrary = std::jthread(loadSoundLibrary);
+    FontFiles fonts;
+    std::jthread helper([&fonts, sound] {
+        fonts = findGameFonts();
+        if (sound) loadSoundLibrary();
+    });
 
     // 1. The progress store.
     const std::unique_ptr<PreferenceStore> store = openPreferenceFile(
@@ -125,12 +131,13 @@ int runGame(const char* argv0, const GameOptions& options) {
         return fail(e);
 
     // 3. The host: a window, or the offscreen screen; and the sound device.
-    const HostOptions hostOptions = hostOptionsFor(options, root, prefsPath);
+    helper.join();
+    HostOptions hostOptions = hostOptionsFor(options, root, prefsPath);
+    hostOptions.fonts = fonts;
     host = Host::create(hostOptions, error);
     if (!host) return fail(error);
     std::string title = titleFor(store->getString("Trans", "kr"), hostOptions.title);
     if (title != hostOptions.title) host->setTitle(title);
-    if (soundLibrary.joinable()) soundLibrary.join();
     audio = openAudioDevice(sound); // headless and --mute keep the sound state without one
 
     // 4. The scene wakes with every service there.

@@ -31,6 +31,13 @@ std::string findFont(const std::string& pattern) {
     return path;
 }
 
+FontFiles findGameFonts() {
+    FontFiles fonts{findFont(kGameFont), findFont(kGameBoldFont)};
+    if (fonts.regular.empty()) logLine("render", "no Hangul font found (install fonts-nanum)");
+    if (fonts.bold.empty()) fonts.bold = fonts.regular;
+    return fonts;
+}
+
 bool textLibraryReady() {
     static const bool ready = [] {
         if (TTF_Init() == 0) return true;

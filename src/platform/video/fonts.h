@@ -16,6 +16,15 @@ inline constexpr const char* kGameBoldFont = "NanumGothic:bold";
 // Fontconfig's file for a pattern, or "".
 std::string findFont(const std::string& pattern);
 
+// The files texts are drawn with; the bold one is the regular one when there
+// is no bold, and both are "" when there is no Hangul font (logged).
+struct FontFiles {
+    std::string regular, bold;
+};
+// Fontconfig reads its whole configuration before its first answer, several
+// milliseconds a start: the start finds the fonts beside the scene's load.
+FontFiles findGameFonts();
+
 // Whether SDL_ttf is started (starting it the first time).
 bool textLibraryReady();
 

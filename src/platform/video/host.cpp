@@ -124,7 +124,9 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     }
     const int decoders = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
-    host->renderer_ = std::make_unique<Renderer>(host->sdl_, 96u << 20, decoders);
+    if (!host->options_.fonts) host->options_.fonts = findGameFonts();
+    host->renderer_ =
+        std::make_unique<Renderer>(host->sdl_, 96u << 20, decoders, *host->options_.fonts);
     if (host->window_ && SDL_RenderTargetSupported(host->sdl_)) {
         host->frame_ = SDL_CreateTexture(host->sdl_, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
@@ -247,7 +249,7 @@ bool Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::stri
             shotSurface_ = makeScreenSurface();
             shotSdl_ = shotSurface_ ? SDL_CreateSoftwareRenderer(shotSurface_) : nullptr;
             if (!shotSdl_) return error = SDL_GetError(), false;
-            shotRenderer_ = std::make_unique<Renderer>(shotSdl_, 32u << 20);
+            shotRenderer_ = std::make_unique<Renderer>(shotSdl_, 32u << 20, 0, *options_.fonts);
         }
         target = shotSurface_;
         renderer = shotRenderer_.get();

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@ struct HostOptions {
     std::string iconPath;        // PNG; optional
     std::string picturesDir;     // override of the captures folder
     std::string windowStateFile; // where the window's size and position are kept
+    std::optional<FontFiles> fonts; // found when not given
 };
 
 // $XDG_STATE_HOME/dressup/window.txt (~/.local/state when unset or relative).

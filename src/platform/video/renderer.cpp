@@ -20,16 +20,13 @@
 
 namespace dressup {
 
-Renderer::Renderer(SDL_Renderer* sdl, std::size_t cacheBytes, int decoders)
-    : sdl_(sdl), budget_(cacheBytes) {
+Renderer::Renderer(SDL_Renderer* sdl, std::size_t cacheBytes, int decoders, FontFiles fonts)
+    : sdl_(sdl), budget_(cacheBytes), fontPath_(std::move(fonts.regular)),
+      boldFontPath_(std::move(fonts.bold)) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     for (int i = 0; i < decoders; ++i)
         workers_.emplace_back([this](std::stop_token stop) { decodeLoop(stop); });
-    fontPath_ = findFont(kGameFont);
-    boldFontPath_ = findFont(kGameBoldFont);
-    if (fontPath_.empty()) logLine("render", "no Hangul font found (install fonts-nanum)");
-    if (boldFontPath_.empty()) boldFontPath_ = fontPath_;
 }
 
 Renderer::~Renderer() {

@@ -39,6 +39,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/system/mapped_file.h"
+#include "platform/video/fonts.h"
 #include "platform/video/frame_change.h"
 #include "platform/video/picture_decode.h"
 #include "platform/video/resources.h"
@@ -53,8 +54,10 @@ class Renderer {
   public:
     using Decoded = DecodedPicture;
 
-    // decoders: threads that decode interface pictures ahead of drawing them.
-    explicit Renderer(SDL_Renderer* sdl, std::size_t cacheBytes = 96u << 20, int decoders = 0);
+    // decoders: threads that decode interface pictures ahead of drawing them;
+    // fonts: the files texts are drawn with.
+    explicit Renderer(SDL_Renderer* sdl, std::size_t cacheBytes = 96u << 20, int decoders = 0,
+                      FontFiles fonts = findGameFonts());
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
