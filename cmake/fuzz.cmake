@@ -1,4 +1,5 @@
-# libFuzzer targets for the scene loader and the script parser (clang only).
+# libFuzzer targets for the scene loader, the script parser, the look reader and
+# the picture's look chunk reader (clang only).
 #
 # A build of its own, with AddressSanitizer and UndefinedBehaviorSanitizer:
 #   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -27,8 +28,9 @@ foreach(library dressup_platform dressup_game)
 endforeach()
 
 set(dressup_fuzzers)
-# The scene fuzzer loads the game's own component types; the script parser is engine only.
-foreach(pair scene:dressup_game script:dressup_platform)
+# The scene fuzzer loads the game's own component types, the look readers are the
+# game's; the script parser is engine only.
+foreach(pair scene:dressup_game script:dressup_platform look:dressup_game png_chunk:dressup_game)
   string(REPLACE ":" ";" pair ${pair})
   list(GET pair 0 name)
   list(GET pair 1 library)

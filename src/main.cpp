@@ -16,7 +16,9 @@
 namespace {
 
 const char* kUsage =
-    "Usage: dressup [options]\n"
+    "Usage: dressup [options] [PICTURE.png]\n"
+    "  PICTURE.png       a picture the game captured: its look is put on\n"
+    "  --open FILE       the same, by option\n"
     "  --headless        run without a window or sound, drawing offscreen\n"
     "  --prefs FILE      the progress file (default $XDG_DATA_HOME/dressup/prefs.sqlite3)\n"
     "  --scene NAME      the scene to start in (default fight)\n"
@@ -55,6 +57,7 @@ bool parse(int argc, char** argv, dressup::GameOptions& o, int& exitCode) {
         else if (a == "--pictures") { if (!value(o.pictures)) return exitCode = 2, false; }
         else if (a == "--root") { if (!value(o.root)) return exitCode = 2, false; }
         else if (a == "--bench-log") { if (!value(o.benchLog)) return exitCode = 2, false; }
+        else if (a == "--open") { if (!value(o.open)) return exitCode = 2, false; }
         else if (a == "--seed" || a == "--frames") {
             if (!value(number)) return exitCode = 2, false;
             char* end = nullptr;
@@ -75,6 +78,8 @@ bool parse(int argc, char** argv, dressup::GameOptions& o, int& exitCode) {
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return exitCode = 0, false;
+        } else if (!a.starts_with("-") && o.open.empty()) {
+            o.open = a;
         } else {
             std::fprintf(stderr, "dressup: unknown option %s (try --help)\n", a.c_str());
             return exitCode = 2, false;

@@ -23,7 +23,10 @@ void ignore(C c, std::int32_t item, const std::string& why) {
 
 void Allcosclick::dress(CostumeCategory c, std::int32_t item) {
     const Layer layer = categoryInfo(c).layer;
-    if (layer == Layer::Sticker) return placeSticker(item);
+    if (layer == Layer::Sticker) {
+        placeSticker(item);
+        return;
+    }
     const std::vector<Sprite>& list = sprites(c);
     if (item < 1 || std::size_t(item) > list.size())
         return ignore(c, item, "no such item among " + std::to_string(list.size()));
@@ -69,13 +72,18 @@ void Allcosclick::Overallclose() {
     layer->sprite = tuming;
 }
 
-void Allcosclick::placeSticker(std::int32_t number) {
+ObjectRef Allcosclick::placeSticker(std::int32_t number) {
     const int count = categoryInfo(C::Sticker).items;
-    if (number < 1 || number > count)
-        return ignore(C::Sticker, number, "no such sticker among " + std::to_string(count));
-    if (!world().exists(skick)) return ignore(C::Sticker, number, "no sticker template");
+    if (number < 1 || number > count) {
+        ignore(C::Sticker, number, "no such sticker among " + std::to_string(count));
+        return {};
+    }
+    if (!world().exists(skick)) {
+        ignore(C::Sticker, number, "no sticker template");
+        return {};
+    }
     DataController::Instance().setSticker(number);
-    world().instantiate(skick);
+    return world().instantiate(skick);
 }
 
 void Allcosclick::onStart() {

@@ -1,5 +1,8 @@
 #include "dressup/menubasic.h"
 
+#include "looks/look_keeper.h"
+#include "looks/picture_look.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -100,6 +103,11 @@ void Menubasic::Capture() {
         logLine("capture", "could not write " + path + ": " + error);
         message(inLanguage("사진을 저장하지 못했어요\n", "The picture was not saved\n") + error);
         return;
+    }
+    // The picture carries its look, so opening it puts the look on again.
+    if (const LookKeeper* looks = world().looks(); looks && looks->current()) {
+        if (!writePictureLook(path, writeLook(*looks->current()), error))
+            logLine("capture", "the look was not written into " + path + ": " + error);
     }
     logLine("capture", "wrote " + path);
     const std::string name = std::filesystem::path(path).filename().string();

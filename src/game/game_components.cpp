@@ -13,6 +13,7 @@ void registerGameComponents(TypeRegistry& registry) {
     registerAdsComponents(registry);
     registerStickerComponents(registry);
     registerShellComponents(registry);
+    registerLookComponents(registry);
 }
 
 } // namespace dressup

@@ -14,5 +14,6 @@ void registerLockComponents(TypeRegistry& registry);    // unlock/: Lockopen, Ad
 void registerAdsComponents(TypeRegistry& registry);     // unlock/: Ads
 void registerStickerComponents(TypeRegistry& registry); // stickers/
 void registerShellComponents(TypeRegistry& registry);   // shell/
+void registerLookComponents(TypeRegistry& registry);    // looks/: Looks, History
 
 } // namespace dressup

@@ -21,6 +21,8 @@
 #include "platform/video/host.h"
 #include "platform/video/resources.h"
 #include "state/language.h"
+#include "looks/look_keeper.h"
+#include "looks/picture_look.h"
 #include "unlock/adsmanager.h"
 #include "unlock/overlay_check.h"
 
@@ -54,7 +56,8 @@ HostOptions hostOptionsFor(const GameOptions& options, const std::string& root,
 }
 
 RunOptions runOptionsFor(const GameOptions& options, World& world, Host& host,
-                         SimulatedAdService& ads, SaveNotice& saveNotice, std::string& title) {
+                         SimulatedAdService& ads, SaveNotice& saveNotice, LookKeeper& looks,
+                         std::string& title) {
     RunOptions run;
     run.script = options.script;
     run.headlessFrames = options.frames;
@@ -66,6 +69,11 @@ RunOptions runOptionsFor(const GameOptions& options, World& world, Host& host,
         if (next != title) host.setTitle(title = next);
     };
     run.onEscape = [&world] { pressBack(world); };
+    run.onShortcut = [&world, &looks](const std::string& shortcut) {
+        if (shortcut == "undo") looks.undo(world);
+        if (shortcut == "redo") looks.redo(world);
+    };
+    run.onDrop = [&world, &looks](const std::string& path) { openPicture(world, looks, path); };
     run.adOutcome = [&ads](const std::string& text) -> std::string {
         AdOutcome outcome;
         if (!parseAdOutcome(text, outcome))
@@ -108,6 +116,11 @@ int runGame(const char* argv0, const GameOptions& options) {
     // 1. The progress store.
     const std::unique_ptr<PreferenceStore> store = openPreferenceFile(
         prefsPath, options.prefs.empty() ? PrefsPath::gameFolder : PrefsPath::given);
+    // The looks live in the same file, which the preference store has checked
+    // (or moved aside) and given the looks' tables first.
+    const std::unique_ptr<LookStore> lookStore =
+        store->status().writable ? openLookFile(prefsPath) : makeMemoryLookStore();
+    LookKeeper looks(*lookStore);
 
     // 2. The first scene, asleep.
     Resources resources(root);
@@ -125,6 +138,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     services.random = &random;
     services.ads = &ads;
     services.prefs = store.get();
+    services.looks = &looks;
     World world(registry, services);
     const SceneLoadOptions sceneOptions{resources.dataPath("scenes"), {checkLockOverlayCodes}};
     if (const std::string e = loadSceneFile(world, sceneOptions, options.scene); !e.empty())
@@ -147,6 +161,10 @@ int runGame(const char* argv0, const GameOptions& options) {
     World::CurrentScope current(world);
     host->attach(world);
     ads.attach(world);
+    // The kept look is put back at the end of the first frame, before it is drawn.
+    looks.attach(world);
+    if (!options.open.empty())
+        looks.afterRestore([&looks, path = options.open](World& w) { openPicture(w, looks, path); });
     ads.speakEnglish(englishChosen);
     host->setCaptureLeavesOut([&ads] { return ads.drawnObjects(); });
     world.setSceneSource([&](World& w, const std::string& name) {
@@ -159,7 +177,7 @@ int runGame(const char* argv0, const GameOptions& options) {
 
     // 5. The frame loop.
     App app(world, *host);
-    return app.run(runOptionsFor(options, world, *host, ads, saveNotice, title));
+    return app.run(runOptionsFor(options, world, *host, ads, saveNotice, looks, title));
 }
 
 } // namespace dressup

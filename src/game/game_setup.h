@@ -18,6 +18,7 @@ struct GameOptions {
     std::int64_t frames = 1;
     std::uint64_t seed = 0;
     bool seedGiven = false;
+    std::string open;     // a captured picture whose look is put on at start
     std::string benchLog; // frame times and time to the first frame, for the benchmarks
 };
 

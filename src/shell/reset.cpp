@@ -1,5 +1,6 @@
 #include "shell/reset.h"
 
+#include "looks/look_keeper.h"
 #include "platform/core/log.h"
 #include "platform/store/preference_store.h"
 #include "platform/core/world.h"
@@ -9,6 +10,7 @@ namespace dressup {
 
 void Test::Delall() {
     world().prefs().deleteAll();
+    if (LookKeeper* looks = world().looks()) looks->eraseAll();
     if (Scenemove* scenes = world().findComponent<Scenemove>())
         scenes->Ascenemove("fight");
     else

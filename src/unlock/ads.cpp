@@ -1,5 +1,7 @@
 #include "unlock/ads.h"
 
+#include "looks/look_keeper.h"
+
 #include <cstdlib>
 
 #include "platform/core/field_codecs.h"
@@ -60,6 +62,7 @@ void Ads::LoadRewardedAd(std::int32_t num) {
     world().setActive(loadingpanel, true);
     cancelled_ = false;
     count = num;
+    if (LookKeeper* looks = world().looks()) looks->beginPreview(world(), num, loadingpanel);
     load(kRewarded);
 }
 
@@ -68,8 +71,13 @@ void Ads::LoadInerstitialAd() {
 }
 
 void Ads::loadingpanelclose() {
+    endPreview(false);
     world().setActive(loadingpanel, false);
     cancelled_ = true;
+}
+
+void Ads::endPreview(bool keep) {
+    if (LookKeeper* looks = world().looks()) looks->endPreview(world(), keep);
 }
 
 void Ads::LoadBannerAd() {
@@ -116,11 +124,13 @@ void Ads::onAdLoaded(const std::string& placement) {
 
 void Ads::onAdFailedToLoad(const std::string& placement, AdError, const std::string& message) {
     logLine("ads", placement + " not loaded: " + message);
+    if (placement == kRewarded) endPreview(false);
     setLoadingText(inLanguage(kFailText, kFailTextEnglish));
 }
 
 void Ads::onShowFailure(const std::string& placement, AdError, const std::string& message) {
     logLine("ads", placement + " not shown: " + message);
+    if (placement == kRewarded) endPreview(false);
     setLoadingText(inLanguage(kFailText, kFailTextEnglish));
     world().setTimeScale(1);
 }
@@ -141,7 +151,9 @@ dressup::Adsmanager* Ads::manager() {
 }
 
 void Ads::onShowComplete(const std::string& placement, AdCompletion state) {
-    if (placement == kRewarded && state == AdCompletion::Completed) {
+    const bool watched = placement == kRewarded && state == AdCompletion::Completed;
+    if (placement == kRewarded) endPreview(watched);
+    if (watched) {
         if (dressup::Adsmanager* m = manager()) m->Checkopen(count);
     } else if (placement == kRewarded && state == AdCompletion::Skipped) {
         if (dressup::Adsmanager* m = manager())

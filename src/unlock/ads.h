@@ -10,6 +10,9 @@
 //   replaces count with num and loads the rewarded placement;
 //   LoadInerstitialAd loads the interstitial. Every placement shows as soon as
 //   it has loaded; time stops (scale 0) when a show starts.
+// - While the rewarded placement is offered its item is tried on (the look
+//   keeper's preview): a completed show keeps it on, a skip, any failure or
+//   closing the waiting panel takes it off again.
 // - A completed show unlocks count through Adsmanager.Checkopen only when the
 //   placement is the rewarded one and it was watched to the end; then, for every
 //   completion, time runs again, the waiting text empties and the panel hides.
@@ -79,6 +82,7 @@ class Ads : public Component, public AdListener {
     void OnBannerLoaded();
     void OnBannerError(const std::string& message);
     void applyEnvironment();
+    void endPreview(bool keep);
     void setLoadingText(std::string_view text);
     void load(std::string_view placement);
     dressup::Adsmanager* manager();

@@ -12,7 +12,8 @@ namespace dressup::reliability {
 
 GameRig::GameRig(const std::string& prefsPath, std::uint64_t seed)
     : resources_(DRESSUP_BINARY_DIR), store_(openPreferenceFile(prefsPath)), random_(seed),
-      audio_(openAudioDevice(false)) {
+      audio_(openAudioDevice(false)), lookStore_(openLookFile(prefsPath)),
+      keeper_(std::make_unique<LookKeeper>(*lookStore_)) {
     HostOptions hostOptions;
     hostOptions.headless = true;
     // Captures go beside the progress file, into the test's own folder.
@@ -28,10 +29,12 @@ GameRig::GameRig(const std::string& prefsPath, std::uint64_t seed)
     services.display = host_.get();
     services.random = &random_;
     services.ads = &ads_;
+    services.looks = keeper_.get();
     world_ = std::make_unique<World>(registry_, services);
     current_ = std::make_unique<World::CurrentScope>(*world_);
     host_->attach(*world_);
     ads_.attach(*world_);
+    keeper_->attach(*world_);
     world_->setSceneSource([this](World& w, const std::string& name) {
         host_->renderer().forgetTexts();
         const SceneLoadOptions options{resources_.dataPath("scenes"), {checkLockOverlayCodes}};
@@ -42,6 +45,10 @@ GameRig::GameRig(const std::string& prefsPath, std::uint64_t seed)
     saveNotice_->tellAtStart();
     options_.beforeFrame = [this] { saveNotice_->beforeFrame(); };
     app_ = std::make_unique<App>(*world_, *host_);
+    options_.onShortcut = [this](const std::string& shortcut) {
+        if (shortcut == "undo") keeper_->undo(*world_);
+        if (shortcut == "redo") keeper_->redo(*world_);
+    };
     options_.adOutcome = [this](const std::string& text) -> std::string {
         AdOutcome outcome;
         if (!parseAdOutcome(text, outcome)) return "unknown outcome \"" + text + "\"";

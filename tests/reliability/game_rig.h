@@ -1,7 +1,7 @@
 #pragma once
 // The whole game in this process, put together as `dressup --headless` does it
 // (the progress file, the simulated advertising service, the offscreen host,
-// every component, the scene "fight"), and driven by script lines through the
+// the looks kept in the same file, every component, the scene "fight"), and driven by script lines through the
 // script driver, one command at a time, so a test can look at the world and
 // the store between any two.
 #include <cstdint>
@@ -19,6 +19,8 @@
 #include "platform/video/resources.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/core/world.h"
+#include "looks/look_keeper.h"
+#include "looks/look_store.h"
 
 namespace dressup::reliability {
 
@@ -36,6 +38,8 @@ class GameRig {
     World& world() { return *world_; }
     PreferenceStore& store() { return *store_; }
     SimulatedAdService& ads() { return ads_; }
+    LookKeeper& looks() { return *keeper_; }
+    LookStore& lookStore() { return *lookStore_; }
 
   private:
     Resources resources_;
@@ -45,6 +49,8 @@ class GameRig {
     TypeRegistry registry_;
     Random random_;
     std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<LookStore> lookStore_;
+    std::unique_ptr<LookKeeper> keeper_;
     std::unique_ptr<World> world_;
     std::unique_ptr<World::CurrentScope> current_;
     std::unique_ptr<SaveNotice> saveNotice_;

@@ -29,6 +29,10 @@ bool App::frame(float dt, PointerState pointer) {
         // The script's pointer wins while it presses or holds; else the real one.
         if (!pointer.pressed && !pointer.released && !pointer.down) pointer = real;
         if (host_.escapePressed() && onEscape_) onEscape_();
+        for (const std::string& shortcut : host_.takeShortcuts())
+            if (onShortcut_) onShortcut_(shortcut);
+        for (const std::string& file : host_.takeDroppedFiles())
+            if (onDrop_) onDrop_(file);
     }
     if (beforeFrame_) beforeFrame_();
     const auto start = std::chrono::steady_clock::now();
@@ -151,8 +155,14 @@ std::string App::runScript(const std::vector<ScriptCommand>& commands, const Run
             if (!writeState(world_, c.name, error)) return at + "state: " + error;
             break;
         case K::Key:
-            if (c.name != "escape") return at + "key: unknown key \"" + c.name + "\" (escape)";
-            if (options.onEscape) options.onEscape();
+            if (c.name == "escape") {
+                if (options.onEscape) options.onEscape();
+            } else if (c.name == "ctrl+z" || c.name == "ctrl+shift+z" || c.name == "ctrl+y") {
+                if (options.onShortcut) options.onShortcut(c.name == "ctrl+z" ? "undo" : "redo");
+            } else {
+                return at + "key: unknown key \"" + c.name +
+                       "\" (escape, ctrl+z, ctrl+shift+z, ctrl+y)";
+            }
             steps(1, pointer);
             break;
         }
@@ -171,6 +181,8 @@ int App::run(const RunOptions& options) {
 int App::runLoop(const RunOptions& options) {
     beforeFrame_ = options.beforeFrame;
     onEscape_ = options.onEscape;
+    onShortcut_ = options.onShortcut;
+    onDrop_ = options.onDrop;
     if (!options.script.empty()) {
         std::ifstream in(options.script);
         if (!in) {

@@ -26,6 +26,10 @@ struct RunOptions {
     std::function<void()> beforeFrame;
     // Escape pressed in the window.
     std::function<void()> onEscape;
+    // A shortcut pressed in the window or by the script's key: "undo", "redo".
+    std::function<void(const std::string&)> onShortcut;
+    // A file dropped on the window.
+    std::function<void(const std::string&)> onDrop;
     // When set, the time of update + draw of every frame and the time from
     // $DRESSUP_T0_NS (a CLOCK_MONOTONIC stamp taken before the process started)
     // to the first presented frame, and to the first that left no picture out
@@ -54,6 +58,8 @@ private:
     bool quit_ = false;
     std::function<void()> beforeFrame_;
     std::function<void()> onEscape_;
+    std::function<void(const std::string&)> onShortcut_;
+    std::function<void(const std::string&)> onDrop_;
     bool measuring_ = false;
     std::vector<double> frameSeconds_;
     double firstFrameSeconds_ = -1;

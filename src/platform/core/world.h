@@ -36,6 +36,7 @@ class PreferenceStore;
 class AdService;
 class AudioDevice;
 class Display;
+class LookKeeper;
 class Random;
 class TypeRegistry;
 struct TypeInfo;
@@ -48,6 +49,10 @@ class Object {
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     bool isTemplate() const { return template_; }
+    // Goes when the frame's queued changes are applied.
+    bool destroyQueued() const { return destroyQueued_; }
+    // Objects made later have larger serials.
+    std::uint64_t serial() const { return serial_; }
     ObjectRef parent() const { return parent_; }
     const std::vector<ObjectRef>& children() const { return children_; }
     const std::vector<Component*>& components() const { return components_; }
@@ -105,6 +110,7 @@ struct Services {
     AdService* ads = nullptr;
     Display* display = nullptr;
     Random* random = nullptr;
+    LookKeeper* looks = nullptr; // what keeps the player's look, when the game keeps it
 };
 
 // Loads a scene by name into an empty world; returns an error message or "".
@@ -135,6 +141,7 @@ class World {
     AdService* ads() const { return services_.ads; }
     Display* display() const { return services_.display; }
     Random* random() const { return services_.random; }
+    LookKeeper* looks() const { return services_.looks; }
     void setServices(Services services) { services_ = services; }
 
     // --- objects -------------------------------------------------------------

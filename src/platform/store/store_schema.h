@@ -24,6 +24,11 @@ struct GameTable {
 
 inline constexpr GameTable kGameTables[] = {
     {"prefs", "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"},
+    // The player's current look and the looks saved in slots (src/looks/).
+    {"kept_look",
+     "CREATE TABLE kept_look(id INTEGER PRIMARY KEY CHECK(id = 1), look TEXT NOT NULL)"},
+    {"look_slots", "CREATE TABLE look_slots(slot INTEGER PRIMARY KEY, look TEXT NOT NULL, saved_at "
+                   "INTEGER NOT NULL)"},
 };
 
 // "DrsU", big-endian.

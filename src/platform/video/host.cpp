@@ -177,6 +177,15 @@ void Host::toggleFullScreen() {
     SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+namespace {
+const char* shortcutOf(const SDL_Keysym& key) {
+    if (!(key.mod & KMOD_CTRL)) return nullptr;
+    if (key.sym == SDLK_z) return key.mod & KMOD_SHIFT ? "redo" : "undo";
+    if (key.sym == SDLK_y) return "redo";
+    return nullptr;
+}
+} // namespace
+
 bool Host::pollEvents(PointerState& pointer) {
     // The button's state and the position last; the edges belong to this frame.
     pointer_.pressed = pointer_.released = false;
@@ -194,6 +203,13 @@ bool Host::pollEvents(PointerState& pointer) {
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11) toggleFullScreen();
             if (e.key.keysym.sym == SDLK_ESCAPE) escape_ = true;
+            if (const char* shortcut = shortcutOf(e.key.keysym)) shortcuts_.push_back(shortcut);
+            break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                dropped_.push_back(e.drop.file);
+                SDL_free(e.drop.file);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {

@@ -62,6 +62,10 @@ class Host : public Display {
     // Escape is reported through escapePressed().
     bool pollEvents(PointerState& pointer);
     bool escapePressed() { return std::exchange(escape_, false); }
+    // Ctrl+Z ("undo"), Ctrl+Shift+Z and Ctrl+Y ("redo") since the last call.
+    std::vector<std::string> takeShortcuts() { return std::exchange(shortcuts_, {}); }
+    // Files dropped on the window since the last call.
+    std::vector<std::string> takeDroppedFiles() { return std::exchange(dropped_, {}); }
     void present();
     bool screenshot(const std::string& pngPath, std::string& error);
     void setTitle(const std::string& title);
@@ -103,6 +107,8 @@ class Host : public Display {
     std::function<std::vector<ObjectRef>()> captureLeavesOut_;
     PointerState pointer_; // the real pointer, kept from frame to frame
     bool escape_ = false;
+    std::vector<std::string> shortcuts_;
+    std::vector<std::string> dropped_;
     bool fullScreen_ = false;
 };
 

@@ -1,0 +1,63 @@
+#pragma once
+// A look: what the player has made of the picture, as item choices.
+//
+// Rules:
+// - A look holds the head, the back hair, the one body item (its category and
+//   its number within it), the background and the placed stickers, back to
+//   front. Numbers are 1-based; 0 means the part is empty (a cleared layer, no
+//   back hair, the plain white background).
+// - A sticker keeps its picture number, its world position and its size, turn
+//   (degrees) and mirroring; a sticker that has never been resized keeps 1, 0
+//   and false.
+// - A look is written as a small versioned JSON text (the kept look, the slots
+//   and the picture chunk all hold this text). Reading it never fails as a
+//   whole for a bad part: an unknown category, a number out of range or a
+//   sticker without a picture is left out with a line saying so, and the rest
+//   is read. Only a text that is not a look at all (not JSON, not an object, a
+//   version this game does not know) is refused.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/catalogue.h"
+
+namespace dressup {
+
+struct PlacedSticker {
+    int sticker = 0;
+    float x = 0, y = 0;
+    float scale = 1;
+    float turn = 0;
+    bool mirror = false;
+    bool operator==(const PlacedSticker&) const = default;
+};
+
+struct Look {
+    int head = 0;
+    int hair = 0;
+    CostumeCategory bodyCategory = CostumeCategory::Dress;
+    int body = 0;
+    int background = 0;
+    std::vector<PlacedSticker> stickers;
+    bool operator==(const Look&) const = default;
+};
+
+constexpr int kLookVersion = 1;
+// More stickers than any picture needs; a text naming more is cut there.
+constexpr std::size_t kMaxStickers = 500;
+// Texts longer than this are no look of ours.
+constexpr std::size_t kMaxLookText = 256 * 1024;
+
+std::string writeLook(const Look& look);
+
+struct LookReading {
+    std::optional<Look> look;         // empty: refused as a whole
+    std::string refused;              // why, when refused
+    std::vector<std::string> leftOut; // one line per part left out
+};
+// `backHairs` is the number of back hairs the screen has (the catalogue leaves
+// it to the scene).
+LookReading readLook(std::string_view text, int backHairs);
+
+} // namespace dressup

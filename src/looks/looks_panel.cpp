@@ -1,0 +1,226 @@
+#include "looks/looks_panel.h"
+
+#include <ctime>
+
+#include "dressup/allcosclick.h"
+#include "dressup/menubasic.h"
+#include "looks/look_keeper.h"
+#include "looks/look_screen.h"
+#include "platform/core/components.h"
+#include "platform/core/field_codecs.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "state/data_controller.h"
+
+namespace dressup {
+
+namespace {
+struct Words {
+    const char* korean;
+    const char* english;
+};
+constexpr Words kEmpty{"비어 있음", "Empty"};
+constexpr Words kReplace{"%d번 칸의 코디를 바꿀까요?", "Replace the look in slot %d?"};
+constexpr Words kErase{"%d번 칸의 코디를 지울까요?", "Delete the look in slot %d?"};
+constexpr Words kSaved{"%d번 칸에 저장했어요", "Saved in slot %d"};
+constexpr Words kNotSaved{"저장하지 못했어요", "The look was not saved"};
+constexpr Words kLockedLeft{"잠긴 아이템 %d개는 빼고 입었어요", "%d locked items were left off"};
+
+std::string format(const char* pattern, int n) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, pattern, n);
+    return buffer;
+}
+
+// A part of a slot by its path of names below it, each name starting with the
+// slot's ("Thumb/Back" of Lookslot3 is Lookslot3Thumb/Back).
+ObjectRef slotPart(const World& w, ObjectRef slot, std::string_view path) {
+    const Object* o = w.get(slot);
+    if (!o) return {};
+    const std::size_t slash = path.find('/');
+    ObjectRef at = w.findChild(slot, o->name() + std::string(path.substr(0, slash)));
+    if (slash != std::string_view::npos) at = w.findChild(at, path.substr(slash + 1));
+    return at;
+}
+
+void setImage(World& w, ObjectRef o, const Sprite* sprite) {
+    if (Image* image = w.componentOn<Image>(o)) {
+        image->sprite = sprite ? *sprite : Sprite();
+        image->color.a = sprite && !sprite->empty() ? 1 : 0;
+    }
+}
+
+void setText(World& w, ObjectRef o, const std::string& text) {
+    if (Text* t = w.componentOn<Text>(o)) t->text = text;
+}
+
+const Sprite* itemSprite(const Allcosclick& outfit, CostumeCategory c, int item) {
+    const std::vector<Sprite>& list = outfit.sprites(c);
+    if (item < 1 || std::size_t(item) > list.size()) return nullptr;
+    return &list[std::size_t(item) - 1];
+}
+
+std::string localTime(std::int64_t seconds) {
+    const std::time_t t = std::time_t(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &local);
+    return buffer;
+}
+} // namespace
+
+bool Looks::english() const {
+    return DataController::Instance().Trans() == "en";
+}
+
+bool Looks::inRange(std::int32_t n) const {
+    return n >= 1 && std::size_t(n) <= Lookslot.size() && world().looks();
+}
+
+void Looks::Looksave(std::int32_t n) {
+    if (!inRange(n)) return;
+    if (world().looks()->store().slots().count(n)) return ask(Asking::replace, n);
+    const bool saved = world().looks()->saveSlot(n);
+    showSlots();
+    const Words& w = saved ? kSaved : kNotSaved;
+    message(format(english() ? w.english : w.korean, n));
+}
+
+void Looks::Lookload(std::int32_t n) {
+    if (!inRange(n)) return;
+    LookKeeper& keeper = *world().looks();
+    const auto look = keeper.slotLook(n, backHairsOf(world()));
+    if (!look) return;
+    const int locked = keeper.wear(world(), *look);
+    if (locked) message(format(english() ? kLockedLeft.english : kLockedLeft.korean, locked));
+}
+
+void Looks::Lookdelete(std::int32_t n) {
+    if (!inRange(n) || !world().looks()->store().slots().count(n)) return;
+    ask(Asking::erase, n);
+}
+
+void Looks::ask(Asking what, std::int32_t n) {
+    asking_ = what;
+    askedSlot_ = n;
+    const Words& w = what == Asking::replace ? kReplace : kErase;
+    if (Text* t = world().get(Lookconfirmtext))
+        t->text = format(english() ? w.english : w.korean, n);
+    // The question sits on the panel: asked from elsewhere, the panel shows too.
+    if (const Object* panel = world().get(Lookspanel); panel && !panel->activeSelf())
+        Lookspanelopen();
+    // A message still up from an earlier save would cover the question.
+    world().setActive(Custompanel, false);
+    world().setActive(Lookconfirm, true);
+}
+
+void Looks::Lookconfirmyes() {
+    const Asking what = std::exchange(asking_, Asking::nothing);
+    world().setActive(Lookconfirm, false);
+    if (!inRange(askedSlot_)) return;
+    LookKeeper& keeper = *world().looks();
+    if (what == Asking::replace) {
+        const bool saved = keeper.saveSlot(askedSlot_);
+        const Words& w = saved ? kSaved : kNotSaved;
+        message(format(english() ? w.english : w.korean, askedSlot_));
+    } else if (what == Asking::erase) {
+        keeper.store().deleteSlot(askedSlot_);
+    }
+    showSlots();
+}
+
+void Looks::Lookconfirmno() {
+    asking_ = Asking::nothing;
+    world().setActive(Lookconfirm, false);
+}
+
+void Looks::Lookspanelopen() {
+    showSlots();
+    world().setActive(Lookspanel, true);
+}
+
+void Looks::Lookspanelclose() {
+    Lookconfirmno();
+    world().setActive(Lookspanel, false);
+}
+
+void Looks::showSlots() {
+    LookKeeper* keeper = world().looks();
+    if (!keeper) return;
+    const auto slots = keeper->store().slots();
+    const int backHairs = backHairsOf(world());
+    for (std::size_t i = 0; i < Lookslot.size(); ++i) {
+        const int n = int(i) + 1;
+        const auto it = slots.find(n);
+        if (it == slots.end()) {
+            showSlot(n, nullptr, 0);
+            continue;
+        }
+        const LookReading reading = readLook(it->second.look, backHairs);
+        showSlot(n, reading.look ? &*reading.look : nullptr, it->second.savedAt);
+    }
+}
+
+void Looks::showSlot(int n, const Look* look, std::int64_t savedAt) {
+    World& w = world();
+    const ObjectRef slot = Lookslot[std::size_t(n) - 1];
+    const Allcosclick* outfit = w.findComponent<Allcosclick>();
+    const Menubasic* menu = w.findComponent<Menubasic>();
+    using C = CostumeCategory;
+    const bool shown = look && outfit;
+    const Sprite* back =
+        shown ? (look->background ? itemSprite(*outfit, C::Background, look->background)
+                                  : (menu ? &menu->white : nullptr))
+              : nullptr;
+    setImage(w, slotPart(w, slot, "Thumb/Back"), back);
+    setImage(w, slotPart(w, slot, "Thumb/Hair"),
+             shown ? itemSprite(*outfit, C::Overalls, look->hair) : nullptr);
+    setImage(w, slotPart(w, slot, "Thumb/Body"),
+             shown ? itemSprite(*outfit, look->bodyCategory, look->body) : nullptr);
+    setImage(w, slotPart(w, slot, "Thumb/Head"),
+             shown ? itemSprite(*outfit, C::Head, look->head) : nullptr);
+    const bool en = english();
+    setText(w, slotPart(w, slot, "Time"),
+            look ? localTime(savedAt) : std::string(en ? kEmpty.english : kEmpty.korean));
+    w.setActive(slotPart(w, slot, "Load"), look != nullptr);
+    w.setActive(slotPart(w, slot, "Delete"), look != nullptr);
+}
+
+void Looks::message(const std::string& text) {
+    if (Text* t = world().get(Custompaneltext)) t->text = text;
+    world().setActive(Custompanel, false);
+    world().setActive(Custompanel, true);
+}
+
+void Looks::onStart() {
+    language_ = DataController::Instance().Trans();
+}
+
+void Looks::onUpdate() {
+    // The language may change on the settings panel while the screen is up.
+    if (std::string now = DataController::Instance().Trans(); now != language_) {
+        language_ = std::move(now);
+        if (const Object* panel = world().get(Lookspanel); panel && panel->activeSelf())
+            showSlots();
+    }
+}
+
+void registerLooks(TypeRegistry& r) {
+    r.add<Looks>("Looks")
+        .field("Lookspanel", &Looks::Lookspanel)
+        .field("Lookslot", &Looks::Lookslot)
+        .field("Lookconfirm", &Looks::Lookconfirm)
+        .field("Lookconfirmtext", &Looks::Lookconfirmtext)
+        .field("Custompanel", &Looks::Custompanel)
+        .field("Custompaneltext", &Looks::Custompaneltext)
+        .op("Looksave", &Looks::Looksave)
+        .op("Lookload", &Looks::Lookload)
+        .op("Lookdelete", &Looks::Lookdelete)
+        .op("Lookspanelopen", &Looks::Lookspanelopen)
+        .op("Lookspanelclose", &Looks::Lookspanelclose)
+        .op("Lookconfirmyes", &Looks::Lookconfirmyes)
+        .op("Lookconfirmno", &Looks::Lookconfirmno);
+}
+
+} // namespace dressup

@@ -1,0 +1,66 @@
+#pragma once
+// Looks: the My looks panel, the player's saved looks in numbered slots.
+//
+// Rules:
+// - Slots are numbered 1 ... the number of slot objects (Lookslot<n>); an
+//   operation with a number outside does nothing.
+// - Looksave(n) saves the current look into slot n; when the slot holds a look
+//   it first asks, and replaces it only on yes. Lookdelete(n) always asks.
+//   Lookload(n) puts slot n's look on (locked items are left off, and the
+//   player is told how many). An empty slot loads and deletes nothing.
+// - Each slot shows a small picture of its look (background, back hair, body,
+//   head) and the local time it was saved, or that it is empty; the panel
+//   redraws them when it opens and after every change.
+// - The texts it writes (the times, "empty", the questions and messages)
+//   follow the Trans setting ("en" English, anything else Korean); the fixed
+//   labels are the scene's own.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/registry.h"
+
+namespace dressup {
+
+class Text;
+struct Look;
+
+class Looks : public Component {
+  public:
+    ObjectRef Lookspanel;
+    std::vector<ObjectRef> Lookslot;
+    ObjectRef Lookconfirm;
+    Ref<Text> Lookconfirmtext;
+    ObjectRef Custompanel;
+    Ref<Text> Custompaneltext;
+
+    void Looksave(std::int32_t n);
+    void Lookload(std::int32_t n);
+    void Lookdelete(std::int32_t n);
+    void Lookspanelopen();
+    void Lookspanelclose();
+    void Lookconfirmyes();
+    void Lookconfirmno();
+
+    void onStart() override;
+    void onUpdate() override;
+
+  private:
+    enum class Asking { nothing, replace, erase };
+    bool english() const;
+    bool inRange(std::int32_t n) const;
+    void ask(Asking what, std::int32_t n);
+    void showSlots();
+    void showSlot(int n, const Look* look, std::int64_t savedAt);
+    void message(const std::string& text);
+
+    Asking asking_ = Asking::nothing;
+    std::int32_t askedSlot_ = 0;
+    std::string language_;
+};
+
+void registerLooks(TypeRegistry& r);
+
+} // namespace dressup
