@@ -20,13 +20,13 @@
 #include <unistd.h>
 
 #include "game/game_components.h"
+#include "game/scene_options.h"
 #include "platform/core/log.h"
 #include "platform/store/preference_store.h"
 #include "platform/core/registry.h"
 #include "platform/video/resources.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/core/world.h"
-#include "unlock/overlay_check.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ struct Setup {
         folder = pattern;
         fs::create_directory_symlink(fs::path(DRESSUP_SOURCE_DIR) / "data/scenes/fight",
                                      folder / "fight");
-        options.scenesDir = folder.string();
-        options.checks = {checkLockOverlayCodes};
+        options = gameSceneOptions(folder.string());
         registerGameComponents(registry);
         // Missing sprites are expected by the thousand; the verdict is in the result.
         setLogSink([](std::string_view, std::string_view) {});

@@ -17,6 +17,7 @@
 #include "dressup/allbuttonimage.h"
 #include "dressup/allcosclick.h"
 #include "game/game_components.h"
+#include "game/scene_options.h"
 #include "platform/core/components.h"
 #include "platform/core/log.h"
 #include "platform/store/preference_store.h"
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 // The screen after its first frame, on a progress file of its own.
 class Screen {
   public:
-    Screen() : options_{std::string(DRESSUP_SOURCE_DIR) + "/data/scenes", {}} {
+    Screen() : options_{gameSceneOptions(std::string(DRESSUP_SOURCE_DIR) + "/data/scenes")} {
         char pattern[] = "/tmp/dressup-micro-XXXXXX";
         folder_ = mkdtemp(pattern) ? pattern : "/tmp";
         store_ = openPreferenceFile(folder_ + "/prefs.sqlite3");

@@ -8,6 +8,7 @@
 #include "dressup/backkey.h"
 #include "game/game_components.h"
 #include "game/save_notice.h"
+#include "game/scene_options.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/app.h"
@@ -24,7 +25,6 @@
 #include "looks/look_keeper.h"
 #include "looks/picture_look.h"
 #include "unlock/adsmanager.h"
-#include "unlock/overlay_check.h"
 
 namespace dressup {
 
@@ -140,7 +140,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     services.prefs = store.get();
     services.looks = &looks;
     World world(registry, services);
-    const SceneLoadOptions sceneOptions{resources.dataPath("scenes"), {checkLockOverlayCodes}};
+    const SceneLoadOptions sceneOptions = gameSceneOptions(resources.dataPath("scenes"));
     if (const std::string e = loadSceneFile(world, sceneOptions, options.scene); !e.empty())
         return fail(e);
 

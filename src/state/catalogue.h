@@ -25,11 +25,13 @@
 
 namespace dressup {
 
+// clang-format off
 enum class CostumeCategory {
     Head, Dress, Pajamas, Overalls, Sweatpants, Suits, Chinadress, Wedding, Apron, Magicgirl,
     School, Cass, Cheerleader, Labcoat, Mil, Waitress, Tuxedo, Bloomers, Miko, Nurse, Qita,
     Background, Sticker
 };
+// clang-format on
 constexpr int kCategoryCount = 23;
 
 enum class FlagStore { None, Head, Body, Back, Sticker };
@@ -40,20 +42,20 @@ enum class Layer { Head, Hairback, Body, Background, Sticker };
 
 struct CategoryInfo {
     CostumeCategory category;
-    std::string_view name;         // "Head", "Dress", ...: object and field names
-    bool onBackPanel = false;      // Background and Sticker
-    int panel = 0;                 // cos panel 1..21, or back panel 2..3
-    std::string_view koreanLabel;  // tab labels; '\n' breaks the line
-    std::string_view englishLabel;
+    std::string_view name;             // "Head", "Dress", ...: object and field names
+    bool onBackPanel = false;          // Background and Sticker
+    int panel = 0;                     // cos panel 1..21, or back panel 2..3
+    std::string_view koreanLabel = {}; // tab labels; '\n' breaks the line
+    std::string_view englishLabel = {};
     Layer layer = Layer::Body;
     std::string_view folder = "body"; // of the item pictures
     FlagStore store = FlagStore::None;
-    int firstFlag = 0;             // first flag number in the store (0: none)
+    int firstFlag = 0; // first flag number in the store (0: none)
     int items = 0;
-    int freeItems = 0;             // items 1..freeItems are free by default
-    std::string_view open;         // Allcosclick's dressing and Allbuttonimage's routine
-    std::string_view lockRoutine;  // Lockopen's routine
-    std::string_view unlockRoutine; // Adsmanager's routine
+    int freeItems = 0;                        // items 1..freeItems are free by default
+    std::string_view open = {};               // Allcosclick's dressing and Allbuttonimage's routine
+    std::string_view lockRoutine = {};        // Lockopen's routine
+    std::string_view unlockRoutine = {};      // Adsmanager's routine
     std::string_view outfitSpritesField = {}; // when not <name>change
     std::string_view thumbPicturesField = {}; // when not <name>change
 
@@ -80,10 +82,10 @@ const CategoryInfo* categoryByCosPanel(int panel);
 
 struct FlagStoreInfo {
     FlagStore store;
-    std::string_view stem;   // key stem: "Head", "Body", "Back", "Sticker"
-    int size = 0;            // flag numbers 1..size
+    std::string_view stem;     // key stem: "Head", "Body", "Back", "Sticker"
+    int size = 0;              // flag numbers 1..size
     std::int32_t codeBase = 0; // 0, 1000, 2000, 3000
-    int unusedDefault = 0;   // of the flags that belong to no category
+    int unusedDefault = 0;     // of the flags that belong to no category
 };
 const FlagStoreInfo& flagStoreInfo(FlagStore store);
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "game/game_components.h"
+#include "game/scene_options.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/script/script.h"
-#include "unlock/overlay_check.h"
 
 namespace dressup::reliability {
 
@@ -37,7 +37,7 @@ GameRig::GameRig(const std::string& prefsPath, std::uint64_t seed)
     keeper_->attach(*world_);
     world_->setSceneSource([this](World& w, const std::string& name) {
         host_->renderer().forgetTexts();
-        const SceneLoadOptions options{resources_.dataPath("scenes"), {checkLockOverlayCodes}};
+        const SceneLoadOptions options = gameSceneOptions(resources_.dataPath("scenes"));
         return loadSceneFile(w, options, name);
     });
     error_ = world_->loadScene("fight");

@@ -67,7 +67,9 @@ TEST(Catalogue, EveryCategoryOnceOnAPanelOfItsOwn) {
         EXPECT_EQ(c.category, C(i));
         EXPECT_EQ(categoryByName(c.name), &c);
         EXPECT_TRUE(panels.insert({c.onBackPanel, c.panel}).second) << c.name;
-        if (!c.onBackPanel) EXPECT_EQ(categoryByCosPanel(c.panel), &c);
+        if (!c.onBackPanel) {
+            EXPECT_EQ(categoryByCosPanel(c.panel), &c);
+        }
     }
     for (int panel = 1; panel <= 21; ++panel)
         EXPECT_TRUE(panels.contains({false, panel})) << "cos panel " << panel;

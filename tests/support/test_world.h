@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/game_components.h"
+#include "game/scene_options.h"
 #include "platform/core/components.h"
 #include "platform/store/preference_store.h"
 #include "platform/core/registry.h"
@@ -24,7 +25,14 @@ struct TestWorld {
     Resources resources{DRESSUP_BINARY_DIR};
     std::unique_ptr<World> world;
     std::unique_ptr<World::CurrentScope> scope;
-    SceneLoadOptions options{std::string(DRESSUP_SOURCE_DIR) + "/data/scenes", {}};
+    // The game's scene folder and wardrobe, without the game's checks: tests
+    // load screens of their own.
+    SceneLoadOptions options = [] {
+        SceneLoadOptions o;
+        o.scenesDir = std::string(DRESSUP_SOURCE_DIR) + "/data/scenes";
+        o.categories = &wardrobeCategories();
+        return o;
+    }();
 
     explicit TestWorld(std::unique_ptr<PreferenceStore> prefs = makeMemoryStore(),
                        AdService* ads = nullptr, AudioDevice* audio = nullptr)

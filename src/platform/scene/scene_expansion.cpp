@@ -125,9 +125,21 @@ bool evaluateExpression(const std::string& expr, const Vars& vars, long long& ou
 
 namespace {
 
+// The text a category gives the name, if it gives one (the innermost first).
+const std::string* textVariable(const Texts& texts, std::string_view expr) {
+    while (!expr.empty() && expr.front() == ' ')
+        expr.remove_prefix(1);
+    while (!expr.empty() && expr.back() == ' ')
+        expr.remove_suffix(1);
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
+        if (it->first == expr) return &it->second;
+    return nullptr;
+}
+
 // A text with {expr} replaced by the value of expr; a text that is only {expr}
-// becomes a number.
-bool substituteText(const std::string& s, const Vars& vars, json& out, std::string& error) {
+// becomes a number, or the text of a text variable.
+bool substituteText(const std::string& s, const Vars& vars, const Texts& texts, json& out,
+                    std::string& error) {
     std::size_t open = s.find('{');
     if (open == std::string::npos) {
         out = s;
@@ -139,17 +151,20 @@ bool substituteText(const std::string& s, const Vars& vars, json& out, std::stri
         text.append(s, i, open - i);
         const std::size_t close = s.find('}', open);
         if (close == std::string::npos) return error = "unclosed '{' in \"" + s + "\"", false;
-        long long v;
-        if (!ExprParser(std::string_view(s).substr(open + 1, close - open - 1), vars)
-                 .parse(v, error)) {
-            error = "in \"" + s + "\": " + error;
-            return false;
+        const std::string_view inner = std::string_view(s).substr(open + 1, close - open - 1);
+        const bool whole = open == 0 && close == s.size() - 1;
+        if (const std::string* given = textVariable(texts, inner)) {
+            if (whole) return out = *given, true;
+            text += *given;
+        } else {
+            long long v;
+            if (!ExprParser(inner, vars).parse(v, error)) {
+                error = "in \"" + s + "\": " + error;
+                return false;
+            }
+            if (whole) return out = v, true;
+            text += std::to_string(v);
         }
-        if (open == 0 && close == s.size() - 1) {
-            out = v;
-            return true;
-        }
-        text += std::to_string(v);
         i = close + 1;
         open = s.find('{', i);
         if (open == std::string::npos) {
@@ -163,26 +178,32 @@ bool substituteText(const std::string& s, const Vars& vars, json& out, std::stri
 
 } // namespace
 
-bool substitute(const json& v, const Vars& vars, json& out, std::string& error) {
-    if (v.is_string()) return substituteText(v.get_ref<const std::string&>(), vars, out, error);
+bool isListRule(const json& j) {
+    return j.is_object() && j.contains("item") && (j.contains("range") || j.contains("category"));
+}
+
+bool substitute(const json& v, const Vars& vars, const Texts& texts, json& out,
+                std::string& error) {
+    if (v.is_string())
+        return substituteText(v.get_ref<const std::string&>(), vars, texts, out, error);
     if (v.is_array()) {
         out = json::array();
         auto& items = out.get_ref<json::array_t&>();
         items.reserve(v.size());
         for (const auto& item : v)
-            if (!substitute(item, vars, items.emplace_back(), error)) return false;
+            if (!substitute(item, vars, texts, items.emplace_back(), error)) return false;
         return true;
     }
     if (v.is_object()) {
         out = json::object();
         auto& fields = out.get_ref<json::object_t&>();
-        // A list's range item waits for its own variable.
-        const bool rangeItem = v.contains("range") && v.contains("item");
+        // A list rule's item waits for its own variables.
+        const bool rule = isListRule(v);
         for (const auto& [k, item] : v.items()) {
             json& field = fields.emplace_hint(fields.end(), k, json())->second;
-            if (rangeItem && k != "range")
+            if (rule && k != "range")
                 field = item;
-            else if (!substitute(item, vars, field, error))
+            else if (!substitute(item, vars, texts, field, error))
                 return false;
         }
         return true;
@@ -233,50 +254,77 @@ bool readRange(const json& rule, Vars& vars, long long& from, long long& to, std
 }
 
 bool hasListRange(const json& j) {
-    if (j.is_object() && j.contains("range") && j.contains("item")) return true;
+    if (isListRule(j)) return true;
     if (j.is_array() || j.is_object())
         for (const auto& item : j)
             if (hasListRange(item)) return true;
     return false;
 }
 
-bool expandLists(json& j, Vars& vars, long long& budget, std::string& error) {
+bool categoryItems(const SceneCategories* categories, const json& name, int& count,
+                   std::string& error) {
+    if (!name.is_string()) return error = "\"category\" names a category", false;
+    const std::string& category = name.get_ref<const std::string&>();
+    count = categories ? categories->items(category) : -1;
+    if (count < 0) return error = "no category \"" + category + "\" in the wardrobe", false;
+    return true;
+}
+
+namespace {
+// The values of one list rule (a range's or a category's), in order.
+bool expandRule(const json& rule, ListScope& scope, json& out, std::string& error) {
+    long long from = 1, to = 0;
+    if (rule.contains("as") && !rule["as"].is_string())
+        return error = "\"as\" must be a name", false;
+    std::string var = rule.value("as", std::string("i"));
+    const json* category = rule.contains("category") ? &rule["category"] : nullptr;
+    if (category) {
+        int count;
+        if (!categoryItems(scope.categories, *category, count, error)) return false;
+        to = count;
+    } else if (!readRange(rule["range"], scope.vars, from, to, var, error)) {
+        return false;
+    }
+    if (to >= from && (scope.budget -= to - from + 1) < 0)
+        return error = "lists expand to more than " + std::to_string(kMaxListValues) + " values",
+               false;
+    for (long long n = from; n <= to; ++n) {
+        const std::size_t numbers = scope.vars.size(), texts = scope.texts.size();
+        if (category)
+            scope.categories->values(category->get_ref<const std::string&>(), int(n), scope.vars,
+                                     scope.texts);
+        scope.vars.emplace_back(var, n);
+        json value;
+        const bool ok = substitute(rule["item"], scope.vars, scope.texts, value, error) &&
+                        expandLists(value, scope, error);
+        scope.vars.resize(numbers);
+        scope.texts.resize(texts);
+        if (!ok) return false;
+        out.push_back(std::move(value));
+    }
+    return true;
+}
+} // namespace
+
+bool expandLists(json& j, ListScope& scope, std::string& error) {
     if (j.is_object()) {
-        if (j.contains("range") && j.contains("item")) {
+        if (isListRule(j)) {
             json list = json::array();
-            list.push_back(j);
-            if (!expandLists(list, vars, budget, error)) return false;
+            if (!expandRule(j, scope, list, error)) return false;
             j = std::move(list);
             return true;
         }
         for (auto& [k, v] : j.items())
-            if (!expandLists(v, vars, budget, error)) return false;
+            if (!expandLists(v, scope, error)) return false;
         return true;
     }
     if (!j.is_array()) return true;
     json out = json::array();
     for (auto& item : j) {
-        if (item.is_object() && item.contains("range") && item.contains("item")) {
-            long long from, to;
-            if (item.contains("as") && !item["as"].is_string())
-                return error = "\"as\" must be a name", false;
-            std::string var = item.value("as", std::string("i"));
-            if (!readRange(item["range"], vars, from, to, var, error)) return false;
-            if (to >= from && (budget -= to - from + 1) < 0)
-                return error = "lists expand to more than " + std::to_string(kMaxListValues) +
-                               " values",
-                       false;
-            for (long long n = from; n <= to; ++n) {
-                json value;
-                vars.emplace_back(var, n);
-                const bool ok = substitute(item["item"], vars, value, error) &&
-                                expandLists(value, vars, budget, error);
-                vars.pop_back();
-                if (!ok) return false;
-                out.push_back(std::move(value));
-            }
+        if (isListRule(item)) {
+            if (!expandRule(item, scope, out, error)) return false;
         } else {
-            if (!expandLists(item, vars, budget, error)) return false;
+            if (!expandLists(item, scope, error)) return false;
             out.push_back(std::move(item));
         }
     }

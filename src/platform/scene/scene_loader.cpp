@@ -196,9 +196,16 @@ private:
         const json& object = o["object"];
         long long from, to;
         std::string var = "i", error;
-        if (!readRange(rule, vars, from, to, var, error)) return fail(file, where, error);
+        const json* category =
+            rule.is_object() && rule.contains("category") ? &rule["category"] : nullptr;
+        if (category ? !categoryRange(rule, vars, from, to, var, error)
+                     : !readRange(rule, vars, from, to, var, error))
+            return fail(file, where, error);
         for (long long n = from; n <= to; ++n) {
-            const std::size_t mark = vars.size();
+            const std::size_t mark = vars.size(), texts = texts_.size();
+            if (category)
+                options_.categories->values(category->get_ref<const std::string&>(), int(n), vars,
+                                            texts_);
             vars.emplace_back(var, n);
             if (rule.contains("let")) {
                 if (!rule["let"].is_object()) return fail(file, where, "\"let\" maps names to expressions");
@@ -214,8 +221,27 @@ private:
                                 ? fail(file, {parent}, "objects nested too deeply")
                                 : entry(object, parent, templ, file, vars, depth + 1, {parent, 0});
             vars.resize(mark);
+            texts_.resize(texts);
             if (!ok) return false;
         }
+        return true;
+    }
+
+    // A repeat over a category's items: all of them, or those from "from" to
+    // "to", which must lie among them.
+    bool categoryRange(const json& rule, Vars& vars, long long& from, long long& to,
+                       std::string& var, std::string& error) {
+        int count;
+        if (!categoryItems(options_.categories, rule["category"], count, error)) return false;
+        json bounds = rule;
+        bounds["from"] = rule.value("from", json(1));
+        bounds["to"] = rule.value("to", json(count));
+        if (!readRange(bounds, vars, from, to, var, error)) return false;
+        if (from < 1 || to > count)
+            return error = "items " + std::to_string(from) + " to " + std::to_string(to) + " of " +
+                           rule["category"].get<std::string>() + ", which has " +
+                           std::to_string(count),
+                   false;
         return true;
     }
 
@@ -231,7 +257,7 @@ private:
             out.source = &v;
             return true;
         }
-        return substitute(v, vars, out.copy, error);
+        return substitute(v, vars, texts_, out.copy, error);
     }
     // A component's fields that need it, substituted one by one, in order.
     bool substitutedFields(const json& component, const Vars& vars,
@@ -239,7 +265,8 @@ private:
         if (!component.is_object() || !needs(component)) return true;
         for (const auto& [k, v] : component.items()) {
             if (!needs(v)) continue;
-            if (!substitute(v, vars, out.emplace_back(&v, json()).second, error)) return false;
+            if (!substitute(v, vars, texts_, out.emplace_back(&v, json()).second, error))
+                return false;
         }
         return true;
     }
@@ -396,7 +423,9 @@ private:
             if (hasRange(written)) {
                 expanded = *v;
                 Vars none;
-                if (!expandLists(expanded, none, listBudget_, error))
+                Texts noTexts;
+                ListScope scope{none, noTexts, options_.categories, listBudget_};
+                if (!expandLists(expanded, scope, error))
                     return fail(*p.file, where, error);
                 v = &expanded;
             }
@@ -429,6 +458,7 @@ private:
     std::vector<ObjectRef> created_;
     // Names as the objects hold them; no object is renamed while a scene loads.
     std::unordered_map<std::string_view, std::vector<ObjectRef>> names_;
+    Texts texts_; // of the categories' repeats around the object being made
     std::string error_;
     int includes_ = 0;
     long long listBudget_ = kMaxListValues;

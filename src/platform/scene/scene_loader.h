@@ -15,6 +15,13 @@
 //   a number); expressions use integers, variables, + - * / % and parentheses.
 // - In a list, {"range": [1, 160], "as": "i", "item": value} stands for the
 //   values it makes, in order.
+// - A repeat or a list may run over the items of a category of the game's
+//   wardrobe instead: {"repeat": {"var": "n", "category": "Wedding"}, ...} or
+//   {"category": "Wedding", "as": "n", "item": value}, every item or those from
+//   "from" to "to" (a repeat only), with the values the game gives each item
+//   (SceneCategories) beside the item number: its item code, the names of its
+//   pictures and so on. A category the game does not know, or bounds outside
+//   its items, is an error.
 // - {"include": "fight/heads.json"} in a list of objects stands for the
 //   objects of that file (relative to the scenes folder), with the same
 //   variables.
@@ -23,6 +30,8 @@
 // and what is wrong, and leaves the world empty.
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -31,12 +40,27 @@ namespace dressup {
 
 class World;
 
+using SceneNumbers = std::vector<std::pair<std::string, long long>>;
+using SceneTexts = std::vector<std::pair<std::string, std::string>>;
+
+// The categories of the game's wardrobe, handed to the loader, which knows none.
+class SceneCategories {
+  public:
+    virtual ~SceneCategories() = default;
+    // The number of items of the named category, or -1 when there is none.
+    virtual int items(std::string_view category) const = 0;
+    // Adds the values of item n (1 ... items) to the variables.
+    virtual void values(std::string_view category, int item, SceneNumbers& numbers,
+                        SceneTexts& texts) const = 0;
+};
+
 // Checks a loaded scene further (game rules about its data); returns "" or an error.
 using SceneCheck = std::function<std::string(const World&)>;
 
 struct SceneLoadOptions {
     std::string scenesDir; // folder of the scene files
     std::vector<SceneCheck> checks;
+    const SceneCategories* categories = nullptr; // for "category" repeats and lists
 };
 
 // Loads data/scenes/<name>.json into the (empty) world; returns "" or an error.
@@ -50,8 +74,7 @@ std::string loadSceneJson(World& world, const SceneLoadOptions& options,
 bool staysInScenesFolder(const std::string& relative);
 
 // Evaluates an integer expression over variables; false with error on failure.
-bool evaluateExpression(const std::string& expr,
-                        const std::vector<std::pair<std::string, long long>>& vars,
-                        long long& out, std::string& error);
+bool evaluateExpression(const std::string& expr, const SceneNumbers& vars, long long& out,
+                        std::string& error);
 
 } // namespace dressup
