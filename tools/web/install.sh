@@ -1,0 +1,49 @@
+#!/bin/bash
+# Installs what the web build needs and is missing: emscripten, chromium (for
+# the browser tests), the tools that make the library sources and the page's
+# files, and a deb-src entry for the archive apt already uses, so that
+# `apt-get source` finds the libraries' source packages.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/env.sh"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+packages=(emscripten nodejs npm chromium dpkg-dev tcl fonttools vorbis-tools ninja-build cmake)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+updated=0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "web: installing ${missing[*]}" >&2
+  $sudo apt-get update -qq
+  updated=1
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
+fi
+
+# A deb-src entry beside the first deb entry apt has, same archive and suites.
+if ! (cd / && apt-get source --print-uris -qq zlib 2>/dev/null | grep -q '\.dsc '); then
+  entry=/etc/apt/sources.list.d/dressup-web-src.sources
+  main_sources=/etc/apt/sources.list.d/debian.sources
+  if [ -f "$main_sources" ]; then
+    uri=$(awk '/^URIs:/ {print $2; exit}' "$main_sources")
+    suites=$(awk '/^Suites:/ {sub(/^Suites: */, ""); print; exit}' "$main_sources")
+  else
+    read -r uri suites < <(awk '$1 == "deb" && $2 !~ /^\[/ {print $2, $3; exit}' /etc/apt/sources.list)
+  fi
+  [ -n "${uri:-}" ] || { echo "web: no Debian archive found in apt's sources" >&2; exit 1; }
+  echo "web: adding a deb-src entry for $uri ($suites)" >&2
+  printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+    "$uri" "$suites" /usr/share/keyrings/debian-archive-keyring.gpg | $sudo tee "$entry" >/dev/null
+  $sudo apt-get update -qq
+elif [ $updated -eq 0 ] && [ ! -d /var/lib/apt/lists ]; then
+  $sudo apt-get update -qq
+fi
+
+# The browser tests' driver, from npm, into the tests' own folder.
+tests=$here/../../tests/web
+if [ -f "$tests/package.json" ] && [ ! -d "$tests/node_modules/puppeteer-core" ]; then
+  echo "web: installing the browser tests' node packages" >&2
+  (cd "$tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent >&2)
+fi

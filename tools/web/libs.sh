@@ -1,0 +1,115 @@
+#!/bin/bash
+# Builds the libraries the web build links, from Debian's source packages,
+# with emscripten, into a cache folder outside the tree named after their
+# versions (and this script's and the compiler's), so they are built once and
+# again only when one of them changes. Prints the folder they are installed in.
+#
+# Left out on the web: fontconfig (the page ships its font), harfbuzz (the
+# labels need no shaping), SDL2_image (pictures are read with libpng), libogg
+# and libvorbis (SDL2_mixer reads Ogg Vorbis with the decoder it carries).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/env.sh"
+jobs=$(nproc)
+
+mkdir -p "$web_sources"
+# The source files apt would fetch name the versions; the folder is keyed by them.
+# Asked from an empty folder: apt leaves out files already at hand.
+uris=$(cd / && apt-get source --print-uris -qq "${web_packages[@]}")
+if ! grep -q '\.dsc ' <<<"$uris"; then
+  echo "web: apt knows no source packages (is a deb-src entry missing?)" >&2
+  exit 1
+fi
+key=$( (awk '{print $2}' <<<"$uris"; emcc --version | head -1; cat "$0" "$here/env.sh") |
+  sha256sum | cut -c1-16)
+root=$web_cache_root/$key
+prefix=$root/prefix
+if [ -f "$root/done" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+log() { echo "web: $*" >&2; }
+(cd "$web_sources" && apt-get source --download-only -qq "${web_packages[@]}" >&2)
+rm -rf "$root"
+mkdir -p "$root/build" "$prefix"
+export CFLAGS="-O2" CXXFLAGS="-O2" EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+
+# unpack PACKAGE: the Debian source (with its patches) in a fresh folder; prints it.
+unpack() {
+  local dsc
+  dsc=$(awk -v p="$1" '$2 ~ "^" p "_.*\\.dsc$" {print $2}' <<<"$uris")
+  # apt checked the files against the archive's signed index as it fetched them.
+  dpkg-source -q --no-check -x "$web_sources/$dsc" "$root/build/$1" >&2
+  echo "$root/build/$1"
+}
+
+# cmake_lib PACKAGE [CMAKE OPTIONS...]: a static build and install.
+cmake_lib() {
+  local name=$1 src
+  shift
+  log "building $name"
+  src=$(unpack "$name")
+  emcmake cmake -S "$src" -B "$src/_web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$web_cmake_emulator" "$@" >"$src/_web.log" 2>&1 ||
+    { tail -30 "$src/_web.log" >&2; return 1; }
+  cmake --build "$src/_web" -j "$jobs" >>"$src/_web.log" 2>&1 &&
+    cmake --install "$src/_web" >>"$src/_web.log" 2>&1 ||
+    { tail -30 "$src/_web.log" >&2; return 1; }
+}
+
+build_zlib() {
+  local src
+  log "building zlib"
+  src=$(unpack zlib)
+  (cd "$src" && emconfigure ./configure --static --prefix="$prefix" &&
+    emmake make -j "$jobs" libz.a && emmake make install) >"$src/_web.log" 2>&1 ||
+    { tail -30 "$src/_web.log" >&2; return 1; }
+}
+
+# SQLite's single-file form is made on this machine, then compiled for the web
+# without threads or loadable extensions.
+build_sqlite() {
+  local src
+  log "building sqlite3"
+  src=$(unpack sqlite3)
+  (cd "$src" && ./configure --disable-tcl >/dev/null && make sqlite3.c &&
+    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 \
+      -c sqlite3.c -o sqlite3.o && emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o &&
+    cp sqlite3.h sqlite3ext.h "$prefix/include/") >"$src/_web.log" 2>&1 ||
+    { tail -30 "$src/_web.log" >&2; return 1; }
+}
+
+# GMP in plain C (no assembly); the source package has no doc/ folder, which
+# its configure would otherwise make Makefiles for.
+build_gmp() {
+  local src
+  log "building gmp"
+  src=$(unpack gmp)
+  (cd "$src" && sed -i 's| doc/Makefile||; s|^SUBDIRS = \(.*\) doc|SUBDIRS = \1|' configure Makefile.in &&
+    CC_FOR_BUILD=gcc emconfigure ./configure --host=none --disable-assembly --enable-cxx \
+      --disable-shared --enable-static --prefix="$prefix" &&
+    emmake make -j "$jobs" && emmake make install) >"$src/_web.log" 2>&1 ||
+    { tail -30 "$src/_web.log" >&2; return 1; }
+}
+
+mkdir -p "$prefix/lib" "$prefix/include"
+build_zlib
+cmake_lib libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+  -DZLIB_ROOT="$prefix"
+cmake_lib freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
+  -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON
+build_sqlite
+build_gmp
+cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+cmake_lib libsdl2-ttf -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF
+cmake_lib libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
+  -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF
+cmake_lib nlohmann-json3 -DJSON_BuildTests=OFF
+rm -rf "$root/build"
+touch "$root/done"
+log "libraries ready in $prefix"
+echo "$prefix"

@@ -1,0 +1,100 @@
+// Serves the web build on 127.0.0.1 with the right types, compressed when the
+// browser takes it (brotli, else gzip), and with revalidation so a new build is
+// seen at once.
+//   node tools/web/serve.mjs FOLDER [PORT]
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize, sep } from 'node:path';
+import { brotliCompressSync, gzipSync, constants } from 'node:zlib';
+
+const root = normalize(process.argv[2] ?? 'build-web');
+const port = Number(process.argv[3] ?? 8080);
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.ogg': 'audio/ogg',
+  '.ttf': 'font/ttf',
+  '.txt': 'text/plain; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+};
+// PNG and Ogg are compressed already: sending them through brotli again only costs time.
+const compressible = new Set(['.html', '.js', '.mjs', '.wasm', '.json', '.webmanifest', '.svg',
+  '.ttf', '.txt', '.css', '.data', '.scene', '.bin', '']);
+
+// Compressed bodies are kept for as long as the file is unchanged.
+const kept = new Map();
+
+function compressed(path, mtime, body, encoding) {
+  const key = `${path}\0${encoding}`;
+  const hit = kept.get(key);
+  if (hit && hit.mtime === mtime) return hit.body;
+  const out = encoding === 'br'
+    ? brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 9 } })
+    : gzipSync(body, { level: 9 });
+  kept.set(key, { mtime, body: out });
+  return out;
+}
+
+async function answer(req, res) {
+  const url = new URL(req.url, 'http://127.0.0.1');
+  let rel = decodeURIComponent(url.pathname);
+  if (rel.endsWith('/')) rel += 'index.html';
+  const path = normalize(join(root, rel));
+  if (path !== root && !path.startsWith(root + sep)) {
+    res.writeHead(403).end();
+    return;
+  }
+  let info;
+  try {
+    info = await stat(path);
+  } catch {
+    res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+    return;
+  }
+  if (!info.isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  const ext = extname(path);
+  const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+  const headers = {
+    'Content-Type': types[ext] ?? 'application/octet-stream',
+    'Cache-Control': 'no-cache',
+    ETag: etag,
+    Vary: 'Accept-Encoding',
+    'X-Content-Type-Options': 'nosniff',
+  };
+  if (req.headers['if-none-match'] === etag) {
+    res.writeHead(304, headers).end();
+    return;
+  }
+  let body = await readFile(path);
+  const accepts = String(req.headers['accept-encoding'] ?? '');
+  if (compressible.has(ext) && body.length > 512) {
+    const encoding = /\bbr\b/.test(accepts) ? 'br' : /\bgzip\b/.test(accepts) ? 'gzip' : '';
+    if (encoding) {
+      body = compressed(path, info.mtimeMs, body, encoding);
+      headers['Content-Encoding'] = encoding;
+    }
+  }
+  headers['Content-Length'] = body.length;
+  res.writeHead(200, headers);
+  res.end(req.method === 'HEAD' ? undefined : body);
+}
+
+const server = createServer((req, res) => {
+  answer(req, res).catch((e) => {
+    console.error(`serve: ${e.message}`);
+    if (!res.headersSent) res.writeHead(500).end();
+  });
+});
+server.listen(port, '127.0.0.1', () => {
+  console.log(`serve: http://127.0.0.1:${port}/ from ${root}`);
+});
