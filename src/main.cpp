@@ -91,10 +91,12 @@ bool parse(int argc, char** argv, dressup::GameOptions& o, int& exitCode) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
     // Decoded pictures are large and come and go on several threads: given back
     // to the system as soon as they are freed, they leave no holes in the heap,
     // so memory follows what is shown and cached, not what once was.
     mallopt(M_MMAP_THRESHOLD, 256 << 10);
+#endif
     dressup::GameOptions options;
     int exitCode = 0;
     if (!parse(argc, argv, options, exitCode)) return exitCode;

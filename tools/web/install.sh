@@ -9,10 +9,12 @@ source "$here/env.sh"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-packages=(emscripten nodejs npm chromium dpkg-dev tcl fonttools vorbis-tools ninja-build cmake)
+# Each package by a command it brings: node and npm may come from elsewhere.
+declare -A commands=([emcc]=emscripten [node]=nodejs [npm]=npm [chromium]=chromium
+  [dpkg-source]=dpkg-dev [tclsh]=tcl [pyftsubset]=fonttools [oggenc]=vorbis-tools)
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+for c in "${!commands[@]}"; do
+  command -v "$c" >/dev/null || missing+=("${commands[$c]}")
 done
 updated=0
 if [ ${#missing[@]} -gt 0 ]; then

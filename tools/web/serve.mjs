@@ -1,7 +1,7 @@
 // Serves the web build on 127.0.0.1 with the right types, compressed when the
 // browser takes it (brotli, else gzip), and with revalidation so a new build is
 // seen at once.
-//   node tools/web/serve.mjs FOLDER [PORT]
+//   node tools/web/serve.mjs FOLDER [PORT]   (PORT 0: any free one, printed)
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
@@ -96,5 +96,5 @@ const server = createServer((req, res) => {
   });
 });
 server.listen(port, '127.0.0.1', () => {
-  console.log(`serve: http://127.0.0.1:${port}/ from ${root}`);
+  console.log(`serve: http://127.0.0.1:${server.address().port}/ from ${root}`);
 });

@@ -12,6 +12,9 @@
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/audio/mixer_library.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 
 namespace dressup {
 
@@ -189,6 +192,9 @@ class MixerAudio final : public AudioDevice {
         if (clip.path.empty()) return nullptr;
         auto [it, added] = chunks_.try_emplace(clip.path, nullptr);
         if (added) {
+#ifdef __EMSCRIPTEN__
+            fetchIfMissing(clip.path); // a page's sounds arrive when first played
+#endif
             it->second = mix_.loadWavRw(SDL_RWFromFile(clip.path.c_str(), "rb"), 1);
             if (!it->second)
                 logLine("audio", "cannot load the sound " + clip.path + ": " + SDL_GetError());

@@ -14,6 +14,9 @@
 #include "platform/core/components.h"
 #include "platform/core/log.h"
 #include "platform/store/preference_store.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 
 namespace dressup {
 
@@ -153,6 +156,9 @@ std::string App::runScript(const std::vector<ScriptCommand>& commands, const Run
             break;
         case K::State:
             if (!writeState(world_, c.name, error)) return at + "state: " + error;
+#ifdef __EMSCRIPTEN__
+            announceFile("dressup-state", c.name, false);
+#endif
             break;
         case K::Key:
             if (c.name == "escape") {

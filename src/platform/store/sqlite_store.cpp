@@ -8,6 +8,9 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 
 namespace dressup {
 
@@ -173,6 +176,12 @@ class SqliteStore final : public PreferenceStore {
         if (checkpointDue_ && !checkpoint())
             return writeFailed(what + " into the file itself", sqlite3_errmsg(db_.get()));
         checkpointDue_ = false;
+#ifdef __EMSCRIPTEN__
+        // In a page the file is in memory until the page has copied it into
+        // the browser's storage.
+        if (!persistStorage())
+            return writeFailed(what + " into the browser's storage", "IndexedDB did not take it");
+#endif
         landed();
     }
 

@@ -9,6 +9,9 @@
 #include "platform/core/log.h"
 #include "platform/video/png_file.h"
 #include "platform/system/user_folders.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 
 namespace dressup {
 
@@ -96,6 +99,15 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
         // A portrait window that fits the desktop, unless one was remembered.
         WindowState s = readWindowState(options.windowStateFile);
         if (s.w != 0 && !placeable(s)) s = WindowState{};
+#ifdef __EMSCRIPTEN__
+        // The page's canvas holds the logical screen pixel for pixel and the
+        // browser scales it to the page (tools/web/page/index.html): the
+        // pictures have no finer detail to show on a denser screen.
+        s = {0, 0, kScreenWidth, kScreenHeight};
+        const Uint32 sizing = 0;
+#else
+        const Uint32 sizing = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
         if (s.w == 0) {
             SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
             SDL_GetDisplayUsableBounds(0, &usable);
@@ -108,7 +120,7 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
         // new window in the place of the first, which should never be seen.
         host->window_ =
             SDL_CreateWindow(options.title.c_str(), s.x, s.y, s.w, s.h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+                             sizing | SDL_WINDOW_HIDDEN);
         if (!host->window_) return error = std::string("window: ") + SDL_GetError(), nullptr;
         SDL_SetWindowMinimumSize(host->window_, kScreenWidth / 4, kScreenHeight / 4);
         std::string why;
@@ -117,13 +129,24 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
                 SDL_SetWindowIcon(host->window_, icon);
                 SDL_FreeSurface(icon);
             }
+#ifdef __EMSCRIPTEN__
+        // Without a graphics card the browser's WebGL is drawn on the processor
+        // at several times the cost of SDL's own drawing, which also redraws
+        // only what changed.
+        host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
+#else
         host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_PRESENTVSYNC);
+#endif
         if (!host->sdl_) host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
         if (!host->sdl_) return error = std::string("renderer: ") + SDL_GetError(), nullptr;
         SDL_RenderSetLogicalSize(host->sdl_, kScreenWidth, kScreenHeight);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     }
+#ifdef __EMSCRIPTEN__
+    const int decoders = 0; // a page has no threads: pictures decode as they are drawn
+#else
     const int decoders = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
+#endif
     if (!host->options_.fonts) host->options_.fonts = findGameFonts();
     host->renderer_ =
         std::make_unique<Renderer>(host->sdl_, 96u << 20, decoders, *host->options_.fonts);
@@ -195,6 +218,9 @@ bool Host::pollEvents(PointerState& pointer) {
     }
     SDL_Event e;
     bool running = true;
+#ifdef __EMSCRIPTEN__
+    if (takeBackPress()) escape_ = true;
+#endif
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
@@ -253,6 +279,9 @@ void Host::present() {
         }
     }
     SDL_RenderPresent(sdl_);
+#ifdef __EMSCRIPTEN__
+    waitForBrowserFrame();
+#endif
 }
 
 bool Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::string& path,
@@ -285,7 +314,11 @@ bool Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::stri
 }
 
 bool Host::screenshot(const std::string& pngPath, std::string& error) {
-    return drawOffscreen({}, pngPath, error);
+    if (!drawOffscreen({}, pngPath, error)) return false;
+#ifdef __EMSCRIPTEN__
+    announceFile("dressup-shot", pngPath, true);
+#endif
+    return true;
 }
 
 bool Host::capture(const std::string& pngPath, const std::vector<ObjectRef>& leaveOut,
@@ -294,7 +327,11 @@ bool Host::capture(const std::string& pngPath, const std::vector<ObjectRef>& lea
     if (captureLeavesOut_)
         for (ObjectRef r : captureLeavesOut_())
             all.push_back(r);
-    return drawOffscreen(all, pngPath, error);
+    if (!drawOffscreen(all, pngPath, error)) return false;
+#ifdef __EMSCRIPTEN__
+    offerDownload(pngPath, fs::path(pngPath).filename().string());
+#endif
+    return true;
 }
 
 void Host::keepAwake(bool awake) {

@@ -2,11 +2,18 @@
 
 #include <png.h>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
+
 namespace dressup {
 
 SDL_Surface* readPng(const std::string& path, std::string& why) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
+#ifdef __EMSCRIPTEN__
+    fetchIfMissing(path); // a page's pictures arrive when first shown
+#endif
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
         why = image.message;
         return nullptr;

@@ -1,0 +1,31 @@
+// The browser's fonts: there is no fontconfig in a page, so the game's font
+// comes with it, cut down to the characters the game shows (tools/web/page.sh),
+// at a path the page's files are laid out under.
+#include "platform/video/fonts.h"
+
+#include <SDL_ttf.h>
+
+#include "platform/core/log.h"
+#include "platform/web/page.h"
+
+namespace dressup {
+
+std::string findFont(const std::string& pattern) {
+    return std::string(kPageRoot) +
+           (pattern == kGameBoldFont ? "/res/fonts/game-bold.ttf" : "/res/fonts/game.ttf");
+}
+
+FontFiles findGameFonts() {
+    return {findFont(kGameFont), findFont(kGameBoldFont)};
+}
+
+bool textLibraryReady() {
+    static const bool ready = [] {
+        if (TTF_Init() == 0) return true;
+        logLine("render", std::string("cannot start SDL_ttf: ") + SDL_GetError());
+        return false;
+    }();
+    return ready;
+}
+
+} // namespace dressup

@@ -1,0 +1,62 @@
+#include "platform/web/page.h"
+
+#include <emscripten.h>
+
+#include <utility>
+
+namespace dressup {
+
+namespace {
+bool backPressed = false;
+
+// Each waits for a promise of the page's; the game is suspended meanwhile.
+// The bodies are JavaScript.
+// clang-format off
+EM_ASYNC_JS(int, pageFetch, (const char* path), {
+    return await Module.dressupPage.fetchFile(UTF8ToString(path)) ? 1 : 0;
+});
+EM_ASYNC_JS(void, pageFrame, (), {
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+});
+EM_ASYNC_JS(int, pagePersist, (), {
+    return await Module.dressupPage.persist() ? 1 : 0;
+});
+EM_JS(void, pageAnnounce, (const char* tag, const char* path, int base64), {
+    Module.dressupPage.announce(UTF8ToString(tag), UTF8ToString(path), base64 != 0);
+});
+EM_JS(void, pageDownload, (const char* path, const char* name), {
+    Module.dressupPage.download(UTF8ToString(path), UTF8ToString(name));
+});
+// clang-format on
+} // namespace
+
+bool takeBackPress() {
+    return std::exchange(backPressed, false);
+}
+
+bool fetchIfMissing(const std::string& path) {
+    return pageFetch(path.c_str()) != 0;
+}
+
+void waitForBrowserFrame() {
+    pageFrame();
+}
+
+void announceFile(const char* tag, const std::string& path, bool base64) {
+    pageAnnounce(tag, path.c_str(), base64 ? 1 : 0);
+}
+
+bool persistStorage() {
+    return pagePersist() != 0;
+}
+
+void offerDownload(const std::string& path, const std::string& name) {
+    pageDownload(path.c_str(), name.c_str());
+}
+
+} // namespace dressup
+
+// Called by the page when the browser's back button is pressed.
+extern "C" EMSCRIPTEN_KEEPALIVE void dressup_back() {
+    dressup::backPressed = true;
+}

@@ -1,0 +1,149 @@
+// The game's page in Debian's chromium: it draws the start screen as the
+// desktop build does, real touches dress the doll, an unlock survives a
+// reload, and a browser that refuses storage has the player told.
+//   node --test tests/web/   (after tools/web.sh --build)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { launch, listen, phone, serve } from './browser.mjs';
+
+const repo = new URL('../..', import.meta.url).pathname;
+const site = process.env.DRESSUP_WEB_SITE ?? join(repo, 'build-web/site');
+const desktop = process.env.DRESSUP_DESKTOP ?? join(repo, 'build/dressup');
+const scratch = mkdtempSync(join(tmpdir(), 'dressup-web-test-'));
+let server;
+
+before(async () => { server = await serve(site); });
+after(() => { server?.stop(); rmSync(scratch, { recursive: true, force: true }); });
+
+// Serves a script of the driver's language beside the page, by a data URL.
+const scriptUrl = (text) => `data:text/plain;base64,${Buffer.from(text).toString('base64')}`;
+
+async function openPage(browser, query = '', prepare) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 13) Mobile' });
+  if (prepare) await prepare(page);
+  const consoleLines = listen(page);
+  await page.goto(`${server.origin}/${query}`);
+  return { page, consoleLines };
+}
+
+const stateOf = (line) => JSON.parse(line.slice(line.indexOf(' ') + 1));
+const objectNamed = (state, name) => state.objects.find((o) => o.name === name);
+
+// Pixels of two PNGs (base64) that differ by more than 48 in a channel, as a
+// fraction of all, measured in the page.
+function differingShare(page, a, b) {
+  return page.evaluate(async (a, b) => {
+    const pixels = async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return context.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const [x, y] = [await pixels(a), await pixels(b)];
+    if (x.width !== y.width || x.height !== y.height) return 1;
+    let differing = 0;
+    for (let i = 0; i < x.data.length; i += 4)
+      for (let c = 0; c < 4; ++c)
+        if (Math.abs(x.data[i + c] - y.data[i + c]) > 48) { ++differing; break; }
+    return differing / (x.width * x.height);
+  }, a, b);
+}
+
+test('the start screen draws as in the desktop build', async () => {
+  const script = 'frames 3\nshot /start.png\n';
+  writeFileSync(join(scratch, 'start.txt'), script.replace('/start.png', join(scratch, 'start.png')));
+  execFileSync(desktop, ['--headless', '--prefs', join(scratch, 'start.sqlite3'),
+    '--script', join(scratch, 'start.txt')], { stdio: 'ignore' });
+  const wanted = readFileSync(join(scratch, 'start.png')).toString('base64');
+  const { browser, forget } = await launch();
+  try {
+    const { page, consoleLines } = await openPage(browser, `?script=${scriptUrl(script)}`);
+    const shot = await consoleLines.next('dressup-shot ');
+    const share = await differingShare(page, shot.slice('dressup-shot '.length), wanted);
+    assert.ok(share < 0.01, `${(share * 100).toFixed(2)}% of the pixels differ`);
+  } finally {
+    await browser.close();
+    forget();
+  }
+});
+
+test('real touches on the dress button, a category tab and an item dress the doll', async () => {
+  // The script only watches: the first state gives where things are, the
+  // second, after the touches, what the doll wears.
+  const script = 'frames 3\nstate /before.json\nwait 8\nstate /after.json\n';
+  const { browser, forget } = await launch();
+  try {
+    const { page, consoleLines } = await openPage(browser, `?script=${scriptUrl(script)}`);
+    const before = stateOf(await consoleLines.next('dressup-state '));
+    assert.equal(objectNamed(before, 'head').sprite, 'head/1');
+    const box = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return { x: r.left, y: r.top, scale: r.width / 720 };
+    });
+    for (const name of ['Titlepanel1Dress', 'Costab1', 'HeadButton2']) {
+      const [x, y] = objectNamed(before, name).position;
+      await page.touchscreen.tap(box.x + x * box.scale, box.y + y * box.scale);
+      await new Promise((resolve) => setTimeout(resolve, 700));
+    }
+    const after = stateOf(await consoleLines.next('dressup-state '));
+    assert.equal(objectNamed(after, 'head').sprite, 'head/2');
+  } finally {
+    await browser.close();
+    forget();
+  }
+});
+
+// The prefs a script's last state shows, in a browser of the given profile
+// (a fresh one when none), which is kept.
+async function prefsAfter(script, profile) {
+  const run = await launch(profile);
+  try {
+    const { consoleLines } = await openPage(run.browser, `?script=${scriptUrl(script)}`);
+    return { prefs: stateOf(await consoleLines.next('dressup-state ')).prefs, profile: run.profile };
+  } finally {
+    await run.browser.close();
+  }
+}
+
+test('an unlock through the video survives a reload in the same profile', async () => {
+  const look = 'frames 3\nstate /look.json\n';
+  const fresh = await prefsAfter(look);
+  const unlocked = await prefsAfter('frames 3\nclick Titlepanel1Dress\nclick Costab1\n' +
+    'click Headinpage2\nad complete\nclick HeadLock41\nwait 6\nstate /unlocked.json\n');
+  try {
+    // The unlock's own key is new; the screen's state (Move) changes on every start.
+    const gained = Object.keys(unlocked.prefs).filter((k) => !(k in fresh.prefs));
+    assert.ok(gained.length > 0, 'the unlock kept no new key');
+    const reloaded = await prefsAfter(look, unlocked.profile);
+    for (const key of gained)
+      assert.equal(reloaded.prefs[key], unlocked.prefs[key], `key ${key} after the reload`);
+  } finally {
+    rmSync(fresh.profile, { recursive: true, force: true });
+    rmSync(unlocked.profile, { recursive: true, force: true });
+  }
+});
+
+test('a browser that refuses storage has the player told that progress is not kept', async () => {
+  const { browser, forget } = await launch();
+  try {
+    const { consoleLines } = await openPage(browser,
+      `?script=${scriptUrl('frames 3\nstate /refused.json\n')}`, (page) =>
+        page.evaluateOnNewDocument(() => {
+          IDBFactory.prototype.open = () => { throw new DOMException('refused', 'UnknownError'); };
+        }));
+    const state = stateOf(await consoleLines.next('dressup-state '));
+    const told = state.objects.filter((o) => o.activeInHierarchy && typeof o.text === 'string' &&
+      /저장되지 않습니다|will not be saved/.test(o.text));
+    assert.ok(told.length > 0, 'no shown text says progress is not kept');
+  } finally {
+    await browser.close();
+    forget();
+  }
+});

@@ -1,0 +1,28 @@
+#!/bin/bash
+# The game in a browser: installs what is missing, builds the libraries from
+# Debian's source packages once (tools/web/libs.sh), builds the game with
+# emscripten into build-web/, lays out its page in build-web/site/ with the
+# pictures of the desktop build in build/, and serves it on
+# http://127.0.0.1:8080/ (another port with DRESSUP_WEB_PORT).
+#   tools/web.sh            build and serve
+#   tools/web.sh --build    build only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/web/env.sh
+tools/setup.sh
+tools/web/install.sh
+prefix=$(tools/web/libs.sh)
+
+# The pictures, sounds and first-screen list come from the desktop build.
+cmake --preset default >/dev/null
+cmake --build --preset default --target dressup
+
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$web_cmake_emulator" >/dev/null
+cmake --build build-web
+tools/web/page.sh build-web build
+
+if [ "${1:-}" != "--build" ]; then
+  exec node tools/web/serve.mjs build-web/site "${DRESSUP_WEB_PORT:-8080}"
+fi
