@@ -1,6 +1,5 @@
 #include "platform/video/fonts.h"
 
-#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
@@ -36,15 +35,6 @@ FontFiles findGameFonts() {
     if (fonts.regular.empty()) logLine("render", "no Hangul font found (install fonts-nanum)");
     if (fonts.bold.empty()) fonts.bold = fonts.regular;
     return fonts;
-}
-
-bool textLibraryReady() {
-    static const bool ready = [] {
-        if (TTF_Init() == 0) return true;
-        logLine("render", std::string("cannot start SDL_ttf: ") + SDL_GetError());
-        return false;
-    }();
-    return ready;
 }
 
 } // namespace dressup

@@ -3,9 +3,6 @@
 // at a path the page's files are laid out under.
 #include "platform/video/fonts.h"
 
-#include <SDL_ttf.h>
-
-#include "platform/core/log.h"
 #include "platform/web/page.h"
 
 namespace dressup {
@@ -17,15 +14,6 @@ std::string findFont(const std::string& pattern) {
 
 FontFiles findGameFonts() {
     return {findFont(kGameFont), findFont(kGameBoldFont)};
-}
-
-bool textLibraryReady() {
-    static const bool ready = [] {
-        if (TTF_Init() == 0) return true;
-        logLine("render", std::string("cannot start SDL_ttf: ") + SDL_GetError());
-        return false;
-    }();
-    return ready;
 }
 
 } // namespace dressup
