@@ -1,8 +1,13 @@
 #include "stickers/dragon.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/components.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "stickers/placement.h"
+#include "stickers/stickerhand.h"
 #include "state/stores.h"
 
 namespace dressup {
@@ -20,6 +25,41 @@ bool movable() {
 }
 } // namespace
 
+void Dragon::onCreate() {
+    restOrder_ = object().order;
+    if (const auto* hand = world().findComponent<Stickerhand>())
+        world().setWorldPosition(objectRef(), freeStickerSpot(world(), objectRef(), hand->below));
+}
+
+void Dragon::setLook(float scale, float degrees, bool mirrored) {
+    auto* renderer = object().get<SpriteRenderer>();
+    if (!renderer) return;
+    const float side = float(std::max(renderer->sprite.width(), renderer->sprite.height()));
+    if (side > 0) scale = std::clamp(scale, kMinSide / side, kMaxSide / side);
+    degrees = std::remainder(degrees, 360.0f);
+    renderer->scale = scale;
+    renderer->angle = degrees == -180 ? 180 : degrees;
+    renderer->mirrored = mirrored;
+}
+
+void Dragon::resize(float factor) {
+    if (const auto* r = object().get<SpriteRenderer>())
+        setLook(r->scale * factor, r->angle, r->mirrored);
+}
+
+void Dragon::turn(float degrees) {
+    if (const auto* r = object().get<SpriteRenderer>())
+        setLook(r->scale, r->angle + degrees, r->mirrored);
+}
+
+void Dragon::mirror() {
+    if (const auto* r = object().get<SpriteRenderer>()) setLook(r->scale, r->angle, !r->mirrored);
+}
+
+void Dragon::bringToFront() {
+    world().setParent(objectRef(), {}); // the last root is drawn last
+}
+
 void Dragon::onEnable() {
     const std::int32_t number = DataController::Instance().Sticker();
     if (number < 1 || std::size_t(number) > changesticker.size()) {
@@ -32,8 +72,10 @@ void Dragon::onEnable() {
 }
 
 bool Dragon::onPointerDown() {
+    bringToFront();
     // Handled either way: the release of this press must still come here.
     if (!movable()) return true;
+    object().order = kHeldOrder;
     destroyon = false;
     // The trash can of an earlier press may still wait for its Delay: it goes
     // now, and its Delay with it, which would otherwise take the new one.
@@ -45,12 +87,14 @@ bool Dragon::onPointerDown() {
 }
 
 void Dragon::onPointerHeld() {
-    if (!movable()) return;
+    // Two fingers resize and turn the sticker instead (Stickerhand).
+    if (!movable() || world().pointer().twoFingers) return;
     const Vec3 point = world().screenToWorld(world().pointer().position, "Main Camera");
     world().setWorldPosition(objectRef(), {point.x, point.y, 0});
 }
 
 void Dragon::onPointerUp() {
+    object().order = restOrder_;
     destroyon = true;
     if (auto* collider = object().get<BoxCollider>()) {
         collider->setEnabled(false);

@@ -19,6 +19,14 @@
 // - A press that shows a trash can first deletes the one of an earlier press
 //   still waiting for its Delay, and drops that Delay: one trash can shows, and
 //   it stays for as long as the sticker is held.
+// - A new sticker goes to a free spot of the picture (placement.h), never onto
+//   another new one.
+// - A press, whatever Move, brings the sticker to the front of the stickers;
+//   while held it is drawn above the trash can (kHeldOrder), and it goes back
+//   to its own order when let go.
+// - Resizing, turning and mirroring keep the sticker's larger side between
+//   kMinSide and kMaxSide pixels (it neither vanishes nor fills the screen)
+//   and its turn within -180 ... 180 degrees.
 #include <string>
 #include <vector>
 
@@ -31,6 +39,10 @@ namespace dressup {
 
 class Dragon : public Component {
   public:
+    static constexpr float kMinSide = 48;
+    static constexpr float kMaxSide = 720;
+    static constexpr int kHeldOrder = 8;
+
     std::vector<Sprite> changesticker;
     ObjectRef Trashtong;
     ObjectRef tra;
@@ -38,6 +50,14 @@ class Dragon : public Component {
 
     void Delay();
 
+    void resize(float factor);
+    void turn(float degrees);
+    void mirror();
+    void bringToFront();
+    // The sticker's scale, turn and mirroring, set at once within the limits.
+    void setLook(float scale, float degrees, bool mirrored);
+
+    void onCreate() override;
     void onEnable() override;
     bool onPointerDown() override;
     void onPointerHeld() override;
@@ -48,6 +68,7 @@ class Dragon : public Component {
 
   private:
     void tintTrash(Color color);
+    int restOrder_ = 0;
 };
 
 } // namespace dressup

@@ -6,6 +6,7 @@
 #include "stickers/justpooling.h"
 #include "stickers/justtouch.h"
 #include "stickers/pooling.h"
+#include "stickers/stickerhand.h"
 #include "stickers/trashclose.h"
 
 namespace dressup {
@@ -16,9 +17,11 @@ void registerStickerComponents(TypeRegistry& r) {
         .field("Trashtong", &Dragon::Trashtong)
         .field("tra", &Dragon::tra)
         .field("destroyon", &Dragon::destroyon)
+
         .op("Delay", &Dragon::Delay);
 
     r.add<Trashclose>("Trashclose");
+    r.add<Stickerhand>("Stickerhand").field("below", &Stickerhand::below);
 
     r.add<Justtouch>("Justtouch")
         .field("tagetimage", &Justtouch::tagetimage)

@@ -96,6 +96,11 @@ TEST(RefusedScript, EveryBadLineIsNamed) {
          "line 4: frames: expects a number of frames from 0 to 10000000"},
         {"tap 1e400 3\n", "line 1: tap: expects two numbers X Y"},
         {"wait nan\n", "line 1: wait: expects seconds from 0 to 100000"},
+        {"wheel 1 2\n", "line 1: wheel: expects X Y N [shift], N from -100 to 100"},
+        {"wheel 1 2 3 ctrl\n", "line 1: wheel: expects X Y N [shift]"},
+        {"wheel 1 2 1000\n", "line 1: wheel: expects X Y N [shift], N from -100 to 100"},
+        {"fingers 1 2 3\n", "line 1: fingers: expects four numbers X1 Y1 X2 Y2"},
+        {"lift now\n", "line 1: lift: takes nothing"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<ScriptCommand> commands;
@@ -103,6 +108,23 @@ TEST(RefusedScript, EveryBadLineIsNamed) {
         EXPECT_FALSE(parseScript(text, commands, error)) << text;
         EXPECT_EQ(error, message) << text;
     }
+}
+
+TEST(GestureScript, TheWheelAndTwoFingersReadTheirNumbersInOrder) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseScript("wheel 10 20 -2.5 shift\nfingers 1 2 3 4\nlift\n", commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Wheel);
+    EXPECT_EQ(commands[0].x, 10);
+    EXPECT_EQ(commands[0].y, 20);
+    EXPECT_EQ(commands[0].notches, -2.5f);
+    EXPECT_TRUE(commands[0].shift);
+    EXPECT_EQ(commands[1].kind, ScriptCommand::Kind::Fingers);
+    EXPECT_EQ((std::vector<float>{commands[1].x, commands[1].y, commands[1].x2, commands[1].y2}),
+              (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(commands[2].kind, ScriptCommand::Kind::Lift);
 }
 
 } // namespace

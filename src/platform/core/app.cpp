@@ -30,7 +30,8 @@ bool App::frame(float dt, PointerState pointer) {
         PointerState real;
         if (!host_.pollEvents(real)) quit_ = true;
         // The script's pointer wins while it presses or holds; else the real one.
-        if (!pointer.pressed && !pointer.released && !pointer.down) pointer = real;
+        if (!pointer.pressed && !pointer.released && !pointer.down && pointer.wheel == 0)
+            pointer = real;
         if (host_.escapePressed() && onEscape_) onEscape_();
         for (const std::string& shortcut : host_.takeShortcuts())
             if (onShortcut_) onShortcut_(shortcut);
@@ -108,6 +109,29 @@ std::string App::point(const ScriptCommand& c, PointerState& pointer) {
         pointer.released = true;
         steps(1, pointer);
         break;
+    case K::Wheel:
+        pointer.position = at;
+        pointer.wheel = c.notches;
+        pointer.shift = c.shift;
+        steps(1, pointer);
+        pointer.wheel = 0;
+        pointer.shift = false;
+        break;
+    case K::Fingers:
+        if (!pointer.down) pointer.pressed = true;
+        pointer.down = true;
+        pointer.position = at;
+        pointer.twoFingers = true;
+        pointer.fingers[0] = at;
+        pointer.fingers[1] = {c.x2, c.y2};
+        steps(1, pointer);
+        break;
+    case K::Lift:
+        pointer.twoFingers = false;
+        pointer.down = false;
+        pointer.released = true;
+        steps(1, pointer);
+        break;
     default:
         break;
     }
@@ -133,6 +157,9 @@ std::string App::runScript(const std::vector<ScriptCommand>& commands, const Run
         case K::Down:
         case K::Move:
         case K::Up:
+        case K::Wheel:
+        case K::Fingers:
+        case K::Lift:
         case K::Click:
             error = point(c, pointer);
             if (!error.empty()) return at + error;
@@ -244,6 +271,9 @@ bool writeState(const World& world, const std::string& path, std::string& error)
         if (const auto* sr = o->get<SpriteRenderer>()) {
             j["sprite"] = sr->sprite.empty() ? json(nullptr) : json(sr->sprite.name());
             j["color"] = color(sr->color);
+            j["scale"] = sr->scale;
+            j["turn"] = sr->angle;
+            j["mirrored"] = sr->mirrored;
         } else if (const auto* img = o->get<Image>()) {
             j["sprite"] = img->sprite.empty() ? json(nullptr) : json(img->sprite.name());
             j["color"] = color(img->color);

@@ -117,7 +117,9 @@ void registerEngineComponents(TypeRegistry& r) {
     r.add<SpriteRenderer>("SpriteRenderer")
         .field("sprite", &SpriteRenderer::sprite)
         .field("color", &SpriteRenderer::color)
-        .field("scale", &SpriteRenderer::scale);
+        .field("scale", &SpriteRenderer::scale)
+        .field("angle", &SpriteRenderer::angle)
+        .field("mirrored", &SpriteRenderer::mirrored);
     r.add<Image>("Image")
         .field("sprite", &Image::sprite)
         .field("color", &Image::color)

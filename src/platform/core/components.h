@@ -4,7 +4,7 @@
 //
 // Rules:
 // - SpriteRenderer draws a sprite centred on its object's world position at 100
-//   pixels per world unit; Image and Text fill their object's interface rect.
+//   pixels per world unit, scaled, mirrored and turned about its centre; Image and Text fill their object's interface rect.
 // - An Image with no sprite is a plain rectangle of its colour.
 // - A Button calls its operations, in list order, when a press that began on it
 //   ends on it. An Image that blocks the pointer swallows presses, so panels
@@ -31,6 +31,8 @@ public:
     Sprite sprite;
     Color color;
     float scale = 1;
+    float angle = 0;       // degrees, clockwise on the screen, about the centre
+    bool mirrored = false; // flipped left to right before it is turned
 };
 
 class Image : public Component {

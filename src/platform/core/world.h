@@ -101,6 +101,14 @@ struct PointerState {
     bool down = false;     // held this frame
     bool pressed = false;  // went down this frame
     bool released = false; // went up this frame
+    // The mouse wheel's turn this frame (notches, up positive), and whether
+    // Shift was held with it.
+    float wheel = 0;
+    bool shift = false;
+    // Two fingers on a touch screen: where they are (the pointer follows the
+    // first).
+    bool twoFingers = false;
+    Vec2 fingers[2];
 };
 
 struct Services {

@@ -45,6 +45,29 @@ bool point(std::string_view rest, ScriptCommand& c, std::string& why) {
     c.y = float(y);
     return true;
 }
+// "X Y N [shift]".
+bool wheel(std::string_view rest, ScriptCommand& c, std::string& why) {
+    const std::string_view x = nextWord(rest), y = nextWord(rest), n = nextWord(rest);
+    double notches;
+    if (!toNumber(n, notches) || notches < -100 || notches > 100)
+        return why = "expects X Y N [shift], N from -100 to 100", false;
+    c.notches = float(notches);
+    c.shift = rest == "shift";
+    if (!rest.empty() && !c.shift) return why = "expects X Y N [shift]", false;
+    return point(std::string(x) + " " + std::string(y), c, why);
+}
+
+// "X1 Y1 X2 Y2".
+bool fingers(std::string_view rest, ScriptCommand& c, std::string& why) {
+    const std::string x(nextWord(rest)), y(nextWord(rest));
+    const std::string first = x + " " + y;
+    ScriptCommand second;
+    if (!point(first, c, why) || !point(rest, second, why))
+        return why = "expects four numbers X1 Y1 X2 Y2", false;
+    c.x2 = second.x;
+    c.y2 = second.y;
+    return true;
+}
 } // namespace
 
 bool parseScript(std::string_view text, std::vector<ScriptCommand>& out, std::string& error) {
@@ -79,8 +102,14 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
         } else if (word == "tap" || word == "down" || word == "move") {
             c.kind = word == "tap" ? K::Tap : word == "down" ? K::Down : K::Move;
             ok = point(rest, c, why);
-        } else if (word == "up") {
-            c.kind = K::Up;
+        } else if (word == "wheel") {
+            c.kind = K::Wheel;
+            ok = wheel(rest, c, why);
+        } else if (word == "fingers") {
+            c.kind = K::Fingers;
+            ok = fingers(rest, c, why);
+        } else if (word == "up" || word == "lift") {
+            c.kind = word == "up" ? K::Up : K::Lift;
             ok = rest.empty();
             if (!ok) why = "takes nothing";
         } else if (word == "click" || word == "ad" || word == "shot" || word == "state" ||

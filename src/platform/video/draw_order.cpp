@@ -26,6 +26,12 @@ bool colliderBox(const World& world, const BoxCollider& collider, WorldBox& out)
         const auto* sr = world.componentOn<SpriteRenderer>(ref);
         if (!sr || sr->sprite.empty()) return false;
         size = {sr->sprite.width() * sr->scale / 100.0f, sr->sprite.height() * sr->scale / 100.0f};
+        // A turned sprite's box holds the whole turned picture.
+        if (sr->angle != 0) {
+            const float a = sr->angle * float(M_PI) / 180;
+            const float c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
+            size = {size.x * c + size.y * s, size.x * s + size.y * c};
+        }
     }
     const Vec3 p = world.worldPosition(ref);
     out = {p.x, p.y, size.x, size.y};

@@ -35,6 +35,20 @@ std::vector<bool> longestIncreasing(const std::vector<long>& v) {
 }
 } // namespace
 
+SDL_FRect turnedCover(const DrawOp& op) {
+    if (op.angle == 0) return op.dst;
+    const float a = op.angle * float(M_PI) / 180, c = std::cos(a), s = std::sin(a);
+    const float px = op.dst.x + op.pivot.x, py = op.dst.y + op.pivot.y;
+    float x0 = px, x1 = px, y0 = py, y1 = py;
+    for (const auto& [x, y] : {std::pair{op.dst.x, op.dst.y}, std::pair{op.dst.x + op.dst.w, op.dst.y},
+                               std::pair{op.dst.x, op.dst.y + op.dst.h},
+                               std::pair{op.dst.x + op.dst.w, op.dst.y + op.dst.h}}) {
+        const float tx = px + (x - px) * c - (y - py) * s, ty = py + (x - px) * s + (y - py) * c;
+        x0 = std::min(x0, tx), x1 = std::max(x1, tx), y0 = std::min(y0, ty), y1 = std::max(y1, ty);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 SDL_Rect boundsOf(const SDL_FRect& f, bool whole) {
     SDL_Rect r = whole ? SDL_Rect{int(f.x), int(f.y), int(f.w), int(f.h)}
                        : SDL_Rect{int(std::floor(f.x)) - 1, int(std::floor(f.y)) - 1,
@@ -53,6 +67,7 @@ std::uint64_t hashOf(const DrawOp& op) {
     std::uint64_t h = mix(0, op.id);
     h = mix(h, bits(op.dst.x) << 32 | bits(op.dst.y));
     h = mix(h, bits(op.dst.w) << 32 | bits(op.dst.h));
+    h = mix(h, bits(op.angle) << 1 | std::uint64_t(op.mirrored));
     return mix(h, std::uint64_t(op.r) << 24 | std::uint64_t(op.g) << 16 | std::uint64_t(op.b) << 8 |
                       op.a | std::uint64_t(op.whole) << 32 | std::uint64_t(op.blend) << 33);
 }

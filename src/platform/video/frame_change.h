@@ -23,12 +23,20 @@ struct DrawOp {
     bool whole = false; // dst is whole pixels at the texture's size: a one-to-one copy
     bool blend = false; // fills: blended, else replaced
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    // A turned or mirrored sprite: degrees clockwise about `pivot` (relative to
+    // dst), the picture flipped left to right first.
+    float angle = 0;
+    bool mirrored = false;
+    SDL_FPoint pivot{};
     bool operator==(const DrawOp& o) const {
         return id == o.id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
                dst.h == o.dst.h && whole == o.whole && blend == o.blend && r == o.r && g == o.g &&
-               b == o.b && a == o.a;
+               b == o.b && a == o.a && angle == o.angle && mirrored == o.mirrored;
     }
 };
+
+// The rectangle a step covers on the screen, turned about its pivot.
+SDL_FRect turnedCover(const DrawOp& op);
 
 // The pixels a step can touch: its rectangle widened to whole pixels and a
 // pixel more (the software renderer rounds fractional places either way).

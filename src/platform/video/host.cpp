@@ -212,6 +212,7 @@ const char* shortcutOf(const SDL_Keysym& key) {
 bool Host::pollEvents(PointerState& pointer) {
     // The button's state and the position last; the edges belong to this frame.
     pointer_.pressed = pointer_.released = false;
+    pointer_.wheel = 0;
     if (!window_) {
         pointer = pointer_;
         return true;
@@ -254,6 +255,15 @@ bool Host::pollEvents(PointerState& pointer) {
         case SDL_MOUSEMOTION:
             pointer_.position = {float(e.motion.x), float(e.motion.y)};
             break;
+        case SDL_MOUSEWHEEL:
+            pointer_.wheel += e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
+            pointer_.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            touch(e.tfinger);
+            break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             // The frame's pixels are gone (a lost graphics device).
@@ -265,6 +275,25 @@ bool Host::pollEvents(PointerState& pointer) {
     }
     pointer = pointer_;
     return running;
+}
+
+void Host::touch(const SDL_TouchFingerEvent& e) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    float x = 0, y = 0;
+    SDL_RenderWindowToLogical(sdl_, int(e.x * float(w)), int(e.y * float(h)), &x, &y);
+    const auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                                 [&](const auto& f) { return f.first == e.fingerId; });
+    if (e.type == SDL_FINGERUP) {
+        if (it != fingers_.end()) fingers_.erase(it);
+    } else if (it != fingers_.end()) {
+        it->second = {x, y};
+    } else {
+        fingers_.emplace_back(e.fingerId, Vec2{x, y});
+    }
+    pointer_.twoFingers = fingers_.size() >= 2;
+    for (std::size_t i = 0; i < 2 && i < fingers_.size(); ++i)
+        pointer_.fingers[i] = fingers_[i].second;
 }
 
 void Host::present() {

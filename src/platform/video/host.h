@@ -106,6 +106,10 @@ class Host : public Display {
     std::unique_ptr<Renderer> shotRenderer_;
     std::function<std::vector<ObjectRef>()> captureLeavesOut_;
     PointerState pointer_; // the real pointer, kept from frame to frame
+    // The fingers on a touch screen, in the order they came down, in logical
+    // pixels.
+    std::vector<std::pair<SDL_FingerID, Vec2>> fingers_;
+    void touch(const SDL_TouchFingerEvent& e);
     bool escape_ = false;
     std::vector<std::string> shortcuts_;
     std::vector<std::string> dropped_;

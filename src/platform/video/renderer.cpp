@@ -88,8 +88,16 @@ void Renderer::blit(const Picture& p, const SDL_FRect& dst, int w, int h, std::u
 void Renderer::pushCopy(SDL_Texture* texture, const SDL_FRect& dst, bool whole, std::uint8_t r,
                         std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     const auto id = textureIds_.find(texture);
-    ops_.push_back(
-        {texture, id == textureIds_.end() ? 0 : id->second, dst, whole, false, r, g, b, a});
+    DrawOp op{texture, id == textureIds_.end() ? 0 : id->second, dst, whole, false, r, g, b, a};
+    if (turn_ != 0 || mirror_) {
+        // The cropped part mirrors about the sprite's centre, not its own.
+        if (mirror_) op.dst.x = 2 * centre_.x - dst.x - dst.w;
+        op.whole = false;
+        op.angle = turn_;
+        op.mirrored = mirror_;
+        op.pivot = {centre_.x - op.dst.x, centre_.y - op.dst.y};
+    }
+    ops_.push_back(op);
 }
 
 namespace {
@@ -229,9 +237,14 @@ void Renderer::listObject(const World& world, ObjectRef r, bool complete) {
             const float w = sr->sprite.width() * sr->scale, h = sr->sprite.height() * sr->scale;
             // A newly chosen item shows in the frame it was chosen in; its
             // button's press has usually had it decoded already.
+            turn_ = sr->angle;
+            mirror_ = sr->mirrored;
+            centre_ = {centre.x, centre.y};
             drawPicture(*sr, *sr->sprite.asset(),
                         SDL_FRect{centre.x - w / 2, centre.y - h / 2, w, h}, sr->color, 1.0f, true,
                         true);
+            turn_ = 0;
+            mirror_ = false;
         } else if (const auto* text = dynamic_cast<const Text*>(c); text && o->ui) {
             const auto self = text->self<Component>();
             drawText(*text, world.screenRect(r),
@@ -310,7 +323,10 @@ void Renderer::run(const DrawOp& op) {
     }
     SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
     SDL_SetTextureAlphaMod(op.texture, op.a);
-    if (op.whole) {
+    if (op.angle != 0 || op.mirrored) {
+        SDL_RenderCopyExF(sdl_, op.texture, nullptr, &op.dst, op.angle, &op.pivot,
+                          op.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    } else if (op.whole) {
         const SDL_Rect dst{int(op.dst.x), int(op.dst.y), int(op.dst.w), int(op.dst.h)};
         SDL_RenderCopy(sdl_, op.texture, nullptr, &dst);
     } else {
@@ -415,7 +431,7 @@ void Renderer::drawListed(bool everything, bool covered) {
     std::vector<SDL_Rect> bounds(ops_.size());
     for (std::size_t i = 0; i < ops_.size(); ++i) {
         keys[i] = hashOf(ops_[i]);
-        bounds[i] = boundsOf(ops_[i].dst, ops_[i].whole);
+        bounds[i] = boundsOf(turnedCover(ops_[i]), ops_[i].whole);
     }
     bool restored = false;
     FrameChange change =

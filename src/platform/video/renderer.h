@@ -189,6 +189,11 @@ class Renderer {
     std::uint64_t nextTextureId_ = 1;
     std::vector<SDL_Texture*> retired_;
     std::vector<DrawOp> ops_;             // the frame being listed
+    // The turn and mirroring of the sprite being listed, about its centre on
+    // the screen (pushCopy gives them to its steps).
+    float turn_ = 0;
+    bool mirror_ = false;
+    SDL_FPoint centre_{};
     std::vector<std::uint64_t> lastKeys_; // the last frame drawn, step by step
     std::vector<SDL_Rect> lastBounds_;
     bool keepsFrame_ = false;
