@@ -6,9 +6,9 @@
 #include "platform/core/components.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "state/stores.h"
 #include "stickers/placement.h"
 #include "stickers/stickerhand.h"
-#include "state/stores.h"
 
 namespace dressup {
 
@@ -73,6 +73,7 @@ void Dragon::onEnable() {
 
 bool Dragon::onPointerDown() {
     bringToFront();
+    pinched_ = false;
     // Handled either way: the release of this press must still come here.
     if (!movable()) return true;
     object().order = kHeldOrder;
@@ -96,6 +97,12 @@ void Dragon::onPointerHeld() {
 void Dragon::onPointerUp() {
     object().order = restOrder_;
     destroyon = true;
+    if (pinched_) {
+        pinched_ = false;
+        world().cancel(*this, kDelay);
+        world().destroy(tra);
+        return;
+    }
     if (auto* collider = object().get<BoxCollider>()) {
         collider->setEnabled(false);
         collider->setEnabled(true);

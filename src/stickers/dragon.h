@@ -24,6 +24,7 @@
 // - A press, whatever Move, brings the sticker to the front of the stickers;
 //   while held it is drawn above the trash can (kHeldOrder), and it goes back
 //   to its own order when let go.
+// - A press that two fingers pinched ends without a drop on the trash can.
 // - Resizing, turning and mirroring keep the sticker's larger side between
 //   kMinSide and kMaxSide pixels (it neither vanishes nor fills the screen)
 //   and its turn within -180 ... 180 degrees.
@@ -54,6 +55,9 @@ class Dragon : public Component {
     void turn(float degrees);
     void mirror();
     void bringToFront();
+    // Two fingers resized or turned it during this press: letting go then
+    // throws nothing away (the grown sticker may reach the trash can).
+    void pinched() { pinched_ = true; }
     // The sticker's scale, turn and mirroring, set at once within the limits.
     void setLook(float scale, float degrees, bool mirrored);
 
@@ -69,6 +73,7 @@ class Dragon : public Component {
   private:
     void tintTrash(Color color);
     int restOrder_ = 0;
+    bool pinched_ = false;
 };
 
 } // namespace dressup

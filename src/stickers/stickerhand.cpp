@@ -73,6 +73,7 @@ void Stickerhand::twoFingers(Vec2 a, Vec2 b) {
     auto* sticker = world().componentOn<Dragon>(pinch_.sticker);
     const auto* r = sticker ? sticker->object().get<SpriteRenderer>() : nullptr;
     if (!r) return;
+    sticker->pinched();
     sticker->setLook(pinch_.scale * distance / pinch_.distance,
                      pinch_.turn + degreesOf(a, b) - pinch_.angle, r->mirrored);
     const Vec3 from = world().screenToWorld(pinch_.middle), to = world().screenToWorld(middle);

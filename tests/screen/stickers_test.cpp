@@ -147,6 +147,11 @@ TEST_F(StickersTest, TwoFingersPinchTurnAndCarryTheStickerWithinLimits) {
     EXPECT_NEAR(screenOf(sticker).x, c.x + 100, 0.5f);
     fingers({c.x + 100, c.y - 4000}, {c.x + 100, c.y + 4000});
     EXPECT_NEAR(side(sticker), Dragon::kMaxSide, 0.5f);
+    lift();
+    tw->frames(10);
+    ASSERT_TRUE(tw->world->exists(sticker)) << "grown over the trash can, it is not thrown away";
+    fingers({c.x + 100, c.y - 80}, {c.x + 100, c.y + 80});
+    fingers({c.x + 100, c.y - 4000}, {c.x + 100, c.y + 4000});
     fingers({c.x + 100, c.y - 0.01f}, {c.x + 100, c.y + 0.01f});
     EXPECT_NEAR(side(sticker), Dragon::kMinSide, 0.5f);
     lift();

@@ -40,9 +40,10 @@ SDL_FRect turnedCover(const DrawOp& op) {
     const float a = op.angle * float(M_PI) / 180, c = std::cos(a), s = std::sin(a);
     const float px = op.dst.x + op.pivot.x, py = op.dst.y + op.pivot.y;
     float x0 = px, x1 = px, y0 = py, y1 = py;
-    for (const auto& [x, y] : {std::pair{op.dst.x, op.dst.y}, std::pair{op.dst.x + op.dst.w, op.dst.y},
-                               std::pair{op.dst.x, op.dst.y + op.dst.h},
-                               std::pair{op.dst.x + op.dst.w, op.dst.y + op.dst.h}}) {
+    for (const auto& [x, y] :
+         {std::pair{op.dst.x, op.dst.y}, std::pair{op.dst.x + op.dst.w, op.dst.y},
+          std::pair{op.dst.x, op.dst.y + op.dst.h},
+          std::pair{op.dst.x + op.dst.w, op.dst.y + op.dst.h}}) {
         const float tx = px + (x - px) * c - (y - py) * s, ty = py + (x - px) * s + (y - py) * c;
         x0 = std::min(x0, tx), x1 = std::max(x1, tx), y0 = std::min(y0, ty), y1 = std::max(y1, ty);
     }
