@@ -187,7 +187,11 @@ TEST_F(LooksTest, UndoAndRedoWalkAMixedSequenceAndStopAtTheRunsStart) {
     }
     // A drag is one step: from where the sticker was to where it is let go.
     run("call Menu Titlepanelopen 1\nframes 1");
-    const Vec2 at = rig->world().worldToScreen({-1.9f, 3.3f, 0});
+    // A new sticker finds a free spot of the picture: the drag starts where it is.
+    Vec2 at{};
+    for (ObjectRef r : rig->world().allObjects())
+        if (const Object* o = rig->world().get(r); !o->isTemplate() && o->get<Dragon>())
+            at = rig->world().worldToScreen(rig->world().worldPosition(r));
     run("down " + std::to_string(at.x) + " " + std::to_string(at.y) +
         "\nmove 400 700\nmove 420 720\nup\nwait 0.3");
     seen.push_back(screen());
