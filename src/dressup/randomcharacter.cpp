@@ -24,6 +24,24 @@ std::vector<int> Randomcharacter::usableItems(const Allcosclick& outfit,
     return items;
 }
 
+std::vector<int> Randomcharacter::matchingHair(int head, const std::vector<int>& hair) {
+    if (!headTraits_) {
+        const std::string res = world().resources().root() + "/res";
+        headTraits_ = ItemTraits::read(res, "head");
+        hairTraits_ = ItemTraits::read(res, "hairback");
+    }
+    const ItemTrait* fringe =
+        headTraits_->find(categoryInfo(CostumeCategory::Head).pictureOf(head), "hair");
+    if (!fringe) return hair;
+    std::vector<int> out;
+    for (int item : hair) {
+        const ItemTrait* back =
+            hairTraits_->find(categoryInfo(CostumeCategory::Overalls).pictureOf(item), "hair");
+        if (back && back->option == fringe->option) out.push_back(item);
+    }
+    return out;
+}
+
 void Randomcharacter::Randomopen() {
     auto* outfit = world().findComponent<Allcosclick>();
     if (!outfit) {
@@ -35,11 +53,13 @@ void Randomcharacter::Randomopen() {
         return items[std::size_t(rng.range(0, int(items.size()) - 1))];
     };
 
+    int head = 0;
     if (const auto heads = usableItems(*outfit, CostumeCategory::Head); !heads.empty())
-        outfit->dress(CostumeCategory::Head, pick(heads));
+        outfit->dress(CostumeCategory::Head, head = pick(heads));
 
-    // Item 0 stands for no back hair at all.
-    const auto hair = usableItems(*outfit, CostumeCategory::Overalls);
+    // Item 0 stands for no back hair at all; a back hair matches the fringe.
+    auto hair = usableItems(*outfit, CostumeCategory::Overalls);
+    if (head) hair = matchingHair(head, hair);
     const int hairChoice = rng.range(0, int(hair.size()));
     if (hairChoice == 0)
         outfit->Overallclose();

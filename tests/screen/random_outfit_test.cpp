@@ -2,9 +2,10 @@
 // the seedable generator.
 #include <set>
 
+#include "dressup/item_traits.h"
 #include "fight_fixture.h"
-#include "platform/store/preference_store_memory.h"
 #include "platform/core/random.h"
+#include "platform/store/preference_store_memory.h"
 #include "state/flag_stores.h"
 
 namespace dressup::testing {
@@ -93,6 +94,40 @@ TEST_F(RandomOutfitTest, PutsOnBackHairThroughTheOutfitOperation) {
     ASSERT_NE(sprite("hairback"), "tuming");
     // Putting on a back hair through its button hides the "none" mark as well.
     EXPECT_FALSE(activeSelf("OverallsNoneCheck"));
+}
+
+// The colour of a fringe's hair and of the back hair, as the art lists them.
+TEST_F(RandomOutfitTest, TheBackHairIsAlwaysTheColourOfTheFringe) {
+    const std::string res = std::string(DRESSUP_BINARY_DIR) + "/res";
+    const ItemTraits heads = ItemTraits::read(res, "head"),
+                     hairs = ItemTraits::read(res, "hairback");
+    ASSERT_GT(heads.size(), 0u);
+    ASSERT_GT(hairs.size(), 0u);
+    std::set<std::string> colours;
+    int withHair = 0;
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+        Random random(seed);
+        Services extra;
+        extra.random = &random;
+        start(nullptr, extra);
+        // Every head unlocked, so that every fringe colour comes up.
+        for (int n = 1; n <= 160; ++n)
+            tw->store->setInt("Head" + std::to_string(n), 1);
+        for (int i = 0; i < 60; ++i) {
+            call("Randomcharacter", "Randomopen");
+            const ItemTrait* fringe = heads.find(sprite("head"), "hair");
+            ASSERT_NE(fringe, nullptr) << sprite("head");
+            if (sprite("hairback") == "tuming") continue;
+            const ItemTrait* back = hairs.find(sprite("hairback"), "hair");
+            ASSERT_NE(back, nullptr) << sprite("hairback");
+            EXPECT_EQ(back->option, fringe->option)
+                << sprite("head") << " with " << sprite("hairback");
+            colours.insert(back->option);
+            ++withHair;
+        }
+    }
+    EXPECT_GT(withHair, 300) << "most outfits have back hair";
+    EXPECT_GE(colours.size(), 4u) << "in many colours";
 }
 
 } // namespace
