@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "dressup/backkey.h"
@@ -103,24 +104,22 @@ int runGame(const char* argv0, const GameOptions& options) {
     // Video starts before any thread does (Host::startVideo tells why).
     std::string error;
     if (!options.headless && !Host::startVideo(error)) return fail(error);
-    // One helper beside the progress store and the scene: fontconfig reads its
-    // whole configuration before it finds the fonts, and the sound library
-    // takes long to open.
+    // 1. The progress store, on the start's one helper, beside the scene: opening
+    // it syncs the file, which waits for the disk. The looks live in the same
+    // file, which the preference store has checked (or moved aside) and given
+    // the looks' tables first. Then the fonts, whose look-up reads fontconfig's
+    // whole configuration, and the sound library, which takes long to open.
     const bool sound = !options.headless && !options.mute;
+    std::unique_ptr<PreferenceStore> store;
+    std::unique_ptr<LookStore> lookStore;
     FontFiles fonts;
-    std::jthread helper([&fonts, sound] {
+    const PrefsPath prefsKind = options.prefs.empty() ? PrefsPath::gameFolder : PrefsPath::given;
+    std::jthread helper([&, prefsKind, sound] {
+        store = openPreferenceFile(prefsPath, prefsKind);
+        lookStore = store->status().writable ? openLookFile(prefsPath) : makeMemoryLookStore();
         fonts = findGameFonts();
         if (sound) loadSoundLibrary();
     });
-
-    // 1. The progress store.
-    const std::unique_ptr<PreferenceStore> store = openPreferenceFile(
-        prefsPath, options.prefs.empty() ? PrefsPath::gameFolder : PrefsPath::given);
-    // The looks live in the same file, which the preference store has checked
-    // (or moved aside) and given the looks' tables first.
-    const std::unique_ptr<LookStore> lookStore =
-        store->status().writable ? openLookFile(prefsPath) : makeMemoryLookStore();
-    LookKeeper looks(*lookStore);
 
     // 2. The first scene, asleep.
     Resources resources(root);
@@ -131,14 +130,13 @@ int runGame(const char* argv0, const GameOptions& options) {
                       ? options.seed
                       : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     // Declared before the world, which their users' handlers may still reach as it ends.
+    std::optional<LookKeeper> keeper;
     std::unique_ptr<Host> host;
     std::unique_ptr<AudioDevice> audio;
     Services services;
     services.resources = &resources;
     services.random = &random;
     services.ads = &ads;
-    services.prefs = store.get();
-    services.looks = &looks;
     World world(registry, services);
     const SceneLoadOptions sceneOptions = gameSceneOptions(resources.dataPath("scenes"));
     if (const std::string e = loadSceneFile(world, sceneOptions, options.scene); !e.empty())
@@ -146,6 +144,7 @@ int runGame(const char* argv0, const GameOptions& options) {
 
     // 3. The host: a window, or the offscreen screen; and the sound device.
     helper.join();
+    LookKeeper& looks = keeper.emplace(*lookStore);
     HostOptions hostOptions = hostOptionsFor(options, root, prefsPath);
     hostOptions.fonts = fonts;
     host = Host::create(hostOptions, error);
@@ -155,6 +154,8 @@ int runGame(const char* argv0, const GameOptions& options) {
     audio = openAudioDevice(sound); // headless and --mute keep the sound state without one
 
     // 4. The scene wakes with every service there.
+    services.prefs = store.get();
+    services.looks = &looks;
     services.audio = audio.get();
     services.display = host.get();
     world.setServices(services);
