@@ -73,6 +73,7 @@ void Dragon::onEnable() {
 
 bool Dragon::onPointerDown() {
     bringToFront();
+    if (auto* hand = world().findComponent<Stickerhand>()) hand->touched(objectRef());
     pinched_ = false;
     // Handled either way: the release of this press must still come here.
     if (!movable()) return true;
@@ -109,6 +110,11 @@ void Dragon::onPointerUp() {
     }
     world().cancel(*this, kDelay);
     world().schedule(*this, kDelay, kTrashLinger);
+}
+
+void Dragon::settle() {
+    world().cancel(*this, kDelay);
+    world().destroy(tra);
 }
 
 void Dragon::Delay() {

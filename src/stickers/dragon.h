@@ -58,6 +58,9 @@ class Dragon : public Component {
     // Two fingers resized or turned it during this press: letting go then
     // throws nothing away (the grown sticker may reach the trash can).
     void pinched() { pinched_ = true; }
+    // A handle takes the sticker: the trash can of its last press goes at once,
+    // so that a sticker grown by the handle does not meet it.
+    void settle();
     // The sticker's scale, turn and mirroring, set at once within the limits.
     void setLook(float scale, float degrees, bool mirrored);
 

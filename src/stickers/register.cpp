@@ -7,6 +7,7 @@
 #include "stickers/justtouch.h"
 #include "stickers/pooling.h"
 #include "stickers/stickerhand.h"
+#include "stickers/stickerhandle.h"
 #include "stickers/trashclose.h"
 
 namespace dressup {
@@ -21,7 +22,11 @@ void registerStickerComponents(TypeRegistry& r) {
         .op("Delay", &Dragon::Delay);
 
     r.add<Trashclose>("Trashclose");
-    r.add<Stickerhand>("Stickerhand").field("below", &Stickerhand::below);
+    r.add<Stickerhand>("Stickerhand")
+        .field("below", &Stickerhand::below)
+        .field("turnhandle", &Stickerhand::turnhandle)
+        .field("mirrorhandle", &Stickerhand::mirrorhandle);
+    r.add<Stickerhandle>("Stickerhandle").field("kind", &Stickerhandle::kind);
 
     r.add<Justtouch>("Justtouch")
         .field("tagetimage", &Justtouch::tagetimage)

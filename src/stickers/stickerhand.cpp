@@ -45,6 +45,7 @@ void Stickerhand::wheel(float notches, bool shift) {
     Dragon* sticker = stickerAt(world().pointer().position);
     if (!sticker) return;
     sticker->bringToFront();
+    touched(sticker->objectRef());
     if (shift)
         sticker->turn(notches * kWheelTurn);
     else
@@ -61,6 +62,7 @@ void Stickerhand::twoFingers(Vec2 a, Vec2 b) {
         if (!r || distance <= 0) return;
         pinching_ = true;
         sticker->bringToFront();
+        touched(sticker->objectRef());
         pinch_ = {sticker->objectRef(),
                   distance,
                   degreesOf(a, b),
@@ -81,10 +83,32 @@ void Stickerhand::twoFingers(Vec2 a, Vec2 b) {
         pinch_.sticker, {pinch_.position.x + to.x - from.x, pinch_.position.y + to.y - from.y, 0});
 }
 
+void Stickerhand::placeHandles(bool movable) {
+    const auto* look = world().componentOn<SpriteRenderer>(last_);
+    const Object* sticker = world().get(last_);
+    const bool shown = movable && look && sticker && sticker->activeInHierarchy();
+    for (const auto& [handle, side] :
+         {std::pair{turnhandle, 1.0f}, std::pair{mirrorhandle, -1.0f}}) {
+        world().setActive(handle, shown);
+        if (!shown) continue;
+        // The corner, turned with the sticker (degrees clockwise on the screen).
+        const float a = look->angle * float(M_PI) / 180;
+        const float x = side * look->sprite.width() * look->scale / 2;
+        const float y = -look->sprite.height() * look->scale / 2;
+        const Vec2 c = world().worldToScreen(world().worldPosition(last_));
+        const Vec2 at{c.x + x * std::cos(a) - y * std::sin(a),
+                      c.y + x * std::sin(a) + y * std::cos(a)};
+        const Vec3 w = world().screenToWorld(at);
+        world().setWorldPosition(handle, {w.x, w.y, 0});
+    }
+}
+
 void Stickerhand::onUpdate() {
     const PointerState& p = world().pointer();
     if (!p.twoFingers) pinching_ = false;
-    if (DataController::Instance().Move() != 1) return;
+    const bool movable = DataController::Instance().Move() == 1;
+    placeHandles(movable);
+    if (!movable) return;
     if (p.wheel != 0) wheel(p.wheel, p.shift);
     if (p.twoFingers) twoFingers(p.fingers[0], p.fingers[1]);
 }

@@ -9,6 +9,8 @@
 //   pinch it bigger or smaller, turn it with them and carry it along until one
 //   lifts. Only the topmost sticker under the pointer counts, and only where no
 //   menu or panel lies over it. The sticker comes to the front.
+// - The handles lie at the top corners of the sticker last touched, turned
+//   with it, while stickers are movable; they hide otherwise.
 // - `below` lists the panels a new sticker stays above (placement.h); a scene
 //   without a Stickerhand leaves new stickers where their template stands.
 #include <vector>
@@ -27,8 +29,15 @@ class Stickerhand : public Component {
     static constexpr float kWheelTurn = 15;
 
     std::vector<ObjectRef> below;
+    // The handles on the sticker last touched (Stickerhandle).
+    ObjectRef turnhandle;
+    ObjectRef mirrorhandle;
 
     void onUpdate() override;
+
+    // A sticker was pressed, wheeled or pinched: its handles show.
+    void touched(ObjectRef sticker) { last_ = sticker; }
+    ObjectRef lastTouched() const { return last_; }
 
     // The topmost sticker under a screen point that no menu or panel covers.
     Dragon* stickerAt(Vec2 screen) const;
@@ -43,6 +52,9 @@ class Stickerhand : public Component {
         Vec2 middle;
         Vec3 position;
     };
+    void placeHandles(bool movable);
+
+    ObjectRef last_;
     bool pinching_ = false;
     Pinch pinch_{};
 };

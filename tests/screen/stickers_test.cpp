@@ -194,6 +194,54 @@ TEST_F(StickersTest, StickersLieOverTheCharacterAndUnderEveryMenuAndPanel) {
     }
 }
 
+TEST_F(StickersTest, HandlesOnTheLastTouchedStickerResizeTurnAndMirrorIt) {
+    const std::vector<ObjectRef> placed = placeAndReturn(2);
+    EXPECT_FALSE(active("Stickerturn")) << "nothing touched yet";
+    const ObjectRef sticker = placed[0];
+    const Vec2 c = screenOf(sticker);
+    tw->tap(c.x, c.y);
+    ASSERT_TRUE(active("Stickerturn"));
+    ASSERT_TRUE(active("Stickermirror"));
+    for (const char* handle : {"Stickerturn", "Stickermirror"})
+        EXPECT_GE(std::min(look(tw->find(handle)).sprite.width(),
+                           look(tw->find(handle)).sprite.height()) *
+                      look(tw->find(handle)).scale,
+                  44)
+            << handle;
+    const float half = side(sticker) / 2;
+    const Vec2 corner = screenOf(tw->find("Stickerturn"));
+    EXPECT_NEAR(corner.x, c.x + half, 0.5f);
+    EXPECT_NEAR(corner.y, c.y - half, 0.5f);
+    EXPECT_NEAR(screenOf(tw->find("Stickermirror")).x, c.x - half, 0.5f);
+
+    // Twice as far from the centre: twice the size; a quarter round: a quarter turn.
+    tw->down(corner.x, corner.y);
+    tw->move(c.x + 2 * half, c.y - 2 * half);
+    EXPECT_NEAR(side(sticker), 4 * half, 0.5f);
+    tw->move(c.x + 2 * half, c.y + 2 * half);
+    EXPECT_NEAR(look(sticker).angle, 90, 0.01f);
+    tw->move(c.x + 5000, c.y + 5000);
+    EXPECT_NEAR(side(sticker), Dragon::kMaxSide, 0.5f);
+    tw->up();
+    EXPECT_NEAR(screenOf(sticker).x, c.x, 0.01f) << "the sticker stays where it was";
+
+    const Vec2 mirror = screenOf(tw->find("Stickermirror"));
+    tw->tap(mirror.x, mirror.y);
+    EXPECT_TRUE(look(sticker).mirrored);
+    tw->tap(mirror.x, mirror.y);
+    EXPECT_FALSE(look(sticker).mirrored);
+
+    // The handles go to the sticker touched next, and hide while dressing.
+    tw->world->componentOn<Dragon>(sticker)->setLook(0.5f, 0, false); // out of the way
+    const Vec2 other = screenOf(placed[1]);
+    tw->tap(other.x, other.y);
+    EXPECT_NEAR(screenOf(tw->find("Stickerturn")).x, other.x + side(placed[1]) / 2, 0.5f);
+    tapObject("Titlepanel1Dress");
+    tw->frames(1);
+    EXPECT_FALSE(active("Stickerturn"));
+    EXPECT_FALSE(active("Stickermirror"));
+}
+
 TEST_F(StickersTest, TheStateTellsEachStickersScaleTurnAndMirroring) {
     const ObjectRef sticker = placeAndReturn(1).front();
     tw->world->componentOn<Dragon>(sticker)->setLook(1.5f, -45, true);
