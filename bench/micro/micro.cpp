@@ -18,14 +18,16 @@
 #include "dressup/allcosclick.h"
 #include "game/game_components.h"
 #include "game/scene_options.h"
+#include "looks/look_keeper.h"
+#include "looks/look_store.h"
 #include "platform/core/components.h"
 #include "platform/core/log.h"
-#include "platform/store/preference_store.h"
 #include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/store/preference_store.h"
 #include "platform/video/renderer.h"
 #include "platform/video/resources.h"
-#include "platform/scene/scene_loader.h"
-#include "platform/core/world.h"
 #include "state/data_controller.h"
 #include "unlock/adsmanager.h"
 #include "unlock/lockopen.h"
@@ -63,6 +65,7 @@ class Screen {
 
     void step() { world_->step(1.0f / 60, {}); }
     World& world() { return *world_; }
+    const std::string& folder() const { return folder_; }
     template <class T> T& component() {
         T* c = world_->findComponent<T>();
         if (!c) std::abort();
@@ -116,6 +119,25 @@ void LockRoutine160Flags(benchmark::State& state) {
         locks.refresh(CostumeCategory::Head);
 }
 BENCHMARK(LockRoutine160Flags)->Unit(benchmark::kMicrosecond);
+
+// A look change as the frame's end keeps it: the screen's look read, written
+// durably to the looks' table of the progress file (committed and copied into
+// the file itself) and made a step of the history. Each change puts another
+// head on, so every one writes.
+void LookChangeWithDurableWrite(benchmark::State& state) {
+    Screen screen;
+    const std::unique_ptr<LookStore> looks = openLookFile(screen.folder() + "/prefs.sqlite3");
+    LookKeeper keeper(*looks);
+    keeper.afterFrame(screen.world()); // the screen seen: its kept look put back
+    Allcosclick& outfit = screen.component<Allcosclick>();
+    int n = 0;
+    for (auto _ : state) {
+        outfit.dress(CostumeCategory::Head, 1 + n);
+        keeper.afterFrame(screen.world());
+        n = (n + 1) % 40;
+    }
+}
+BENCHMARK(LookChangeWithDurableWrite)->Unit(benchmark::kMicrosecond);
 
 // A rewarded unlock as the advertisement's end runs it: the durable write of
 // the flag (committed and copied into the file itself), the category's lock

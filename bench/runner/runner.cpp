@@ -407,6 +407,9 @@ int main(int argc, char** argv) {
             if (name == "CheckopenWithDurableWrite")
                 table.row("rewarded unlock: Checkopen with its durable write", shown, "", "",
                           "< 10 ms", verdict(true, ms < 10));
+            else if (name == "LookChangeWithDurableWrite")
+                table.row("look change: kept with its durable write", shown, "", "", "< 5 ms",
+                          verdict(true, ms < 5));
             else
                 table.row(name, shown);
         }

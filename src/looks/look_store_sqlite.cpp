@@ -4,9 +4,12 @@
 // preference key.
 //
 // The file is the preference store's, already checked and in WAL mode; with
-// synchronous=FULL each statement is one transaction on disk when it
-// completes, and it is checkpointed into the file at once, so the file alone
-// holds every confirmed look. What could not be written stays in memory and
+// synchronous=FULL each statement is one transaction on disk (in the log) when
+// it completes, which a kill or a power cut does not undo. A slot change is
+// copied into the file itself at once; the kept look, which changes with every
+// tap, reaches it with the next slot change or preference write, or when the
+// game closes the file: copying it each time would take a look change past
+// what a tap may cost. What could not be written stays in memory and
 // wins over the file for the rest of the session (the kept look is written
 // anew with the next change).
 #include "looks/look_store.h"
@@ -89,7 +92,6 @@ class SqliteLookStore final : public LookStore {
         const Use use(setKept_);
         use.bind(1, look);
         if (use.step() == SQLITE_DONE) {
-            intoFile();
             session_.keptDecided = false;
             return true;
         }
