@@ -23,10 +23,7 @@ void ignore(C c, std::int32_t item, const std::string& why) {
 
 void Allcosclick::dress(CostumeCategory c, std::int32_t item) {
     const Layer layer = categoryInfo(c).layer;
-    if (layer == Layer::Sticker) {
-        placeSticker(item);
-        return;
-    }
+    if (layer == Layer::Sticker) return placeSticker(item);
     const std::vector<Sprite>& list = sprites(c);
     if (item < 1 || std::size_t(item) > list.size())
         return ignore(c, item, "no such item among " + std::to_string(list.size()));
@@ -72,18 +69,13 @@ void Allcosclick::Overallclose() {
     layer->sprite = tuming;
 }
 
-ObjectRef Allcosclick::placeSticker(std::int32_t number) {
+void Allcosclick::placeSticker(std::int32_t number) {
     const int count = categoryInfo(C::Sticker).items;
-    if (number < 1 || number > count) {
-        ignore(C::Sticker, number, "no such sticker among " + std::to_string(count));
-        return {};
-    }
-    if (!world().exists(skick)) {
-        ignore(C::Sticker, number, "no sticker template");
-        return {};
-    }
+    if (number < 1 || number > count)
+        return ignore(C::Sticker, number, "no such sticker among " + std::to_string(count));
+    if (!world().exists(skick)) return ignore(C::Sticker, number, "no sticker template");
     DataController::Instance().setSticker(number);
-    return world().instantiate(skick);
+    world().instantiate(skick);
 }
 
 void Allcosclick::onStart() {

@@ -59,8 +59,8 @@ class Allcosclick : public Component {
 
     void onStart() override;
 
-    // Places sticker `number` as Stickeropen does; the new sticker, or none.
-    ObjectRef placeSticker(std::int32_t number);
+  private:
+    void placeSticker(std::int32_t number);
 };
 
 void registerAllcosclick(TypeRegistry& r);

@@ -26,7 +26,8 @@ const Sprite* spriteOf(const World& w, Ref<SpriteRenderer> layer) {
 }
 
 struct StickerOnScreen {
-    const Object* object;
+    int order;
+    std::size_t root; // among the roots: the later is drawn over the earlier
     PlacedSticker sticker;
 };
 
@@ -38,14 +39,15 @@ void readStickers(const World& w, ScreenLook& out) {
         if (!d.destroyon) out.held = true;
         if (w.exists(d.tra)) out.settled = false;
         const auto* r = o.get<SpriteRenderer>();
-        const int number = r ? numberIn(d.changesticker, r->sprite) : 0;
-        if (!number) return;
+        if (!r || !d.picture()) return;
         const Vec3 p = w.worldPosition(o.ref());
-        found.push_back({&o, {number, p.x, p.y}});
+        const auto& roots = w.roots();
+        const std::size_t root =
+            std::size_t(std::find(roots.begin(), roots.end(), o.ref()) - roots.begin());
+        found.push_back({o.order, root, {d.picture(), p.x, p.y, r->scale, r->angle, r->mirrored}});
     });
     std::sort(found.begin(), found.end(), [](const StickerOnScreen& a, const StickerOnScreen& b) {
-        if (a.object->order != b.object->order) return a.object->order < b.object->order;
-        return a.object->serial() < b.object->serial();
+        return a.order != b.order ? a.order < b.order : a.root < b.root;
     });
     for (const StickerOnScreen& s : found)
         out.look.stickers.push_back(s.sticker);
@@ -135,10 +137,15 @@ PutOn putOnScreen(World& w, const Look& look) {
     });
     for (ObjectRef o : placed)
         w.destroy(o);
+    // Made from the template without the Sticker setting, which a write per
+    // sticker would cost a durable write each.
     for (const PlacedSticker& s : look.stickers) {
         if (!usable(C::Sticker, s.sticker)) continue;
-        const ObjectRef o = outfit->placeSticker(s.sticker);
-        if (o.empty()) continue;
+        const ObjectRef o = w.instantiate(outfit->skick);
+        Dragon* d = w.componentOn<Dragon>(o);
+        if (!d) continue;
+        d->showPicture(s.sticker);
+        d->setLook(s.scale, s.turn, s.mirror);
         w.setWorldPosition(o, {s.x, s.y, 0});
     }
     return put;

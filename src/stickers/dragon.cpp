@@ -61,14 +61,19 @@ void Dragon::bringToFront() {
 }
 
 void Dragon::onEnable() {
+    if (picture_) return;
     const std::int32_t number = DataController::Instance().Sticker();
-    if (number < 1 || std::size_t(number) > changesticker.size()) {
+    if (!showPicture(number))
         logLine("sticker", "no sticker picture " + std::to_string(number) + " among " +
                                std::to_string(changesticker.size()));
-        return;
-    }
+}
+
+bool Dragon::showPicture(int number) {
+    if (number < 1 || std::size_t(number) > changesticker.size()) return false;
     if (auto* renderer = object().get<SpriteRenderer>())
         renderer->sprite = changesticker[std::size_t(number) - 1];
+    picture_ = number;
+    return true;
 }
 
 bool Dragon::onPointerDown() {

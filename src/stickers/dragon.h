@@ -3,9 +3,10 @@
 // trash can.
 //
 // Rules:
-// - As it is enabled (first while its copy is made) the sticker shows picture
-//   number Sticker (1-based) of changesticker; a number outside the list keeps
-//   the template's picture. Stickers already placed keep theirs.
+// - As it is enabled the first time (while its copy is made) the sticker shows
+//   picture number Sticker (1-based) of changesticker; a number outside the
+//   list keeps the template's picture. Stickers already placed keep theirs,
+//   also when enabled again; showPicture puts another on (a look put back).
 // - Pressing and dragging act only while Move is exactly 1. A press shows a copy
 //   of the trash-can template, remembered in tra, for as long as the sticker is
 //   held; a drag puts the sticker under the pointer at z = 0.
@@ -63,6 +64,10 @@ class Dragon : public Component {
     void settle();
     // The sticker's scale, turn and mirroring, set at once within the limits.
     void setLook(float scale, float degrees, bool mirrored);
+    // Shows picture `number` of changesticker; false when there is none.
+    bool showPicture(int number);
+    // The picture shown (1-based), or 0 for the template's own.
+    int picture() const { return picture_; }
 
     void onCreate() override;
     void onEnable() override;
@@ -76,6 +81,7 @@ class Dragon : public Component {
   private:
     void tintTrash(Color color);
     int restOrder_ = 0;
+    int picture_ = 0;
     bool pinched_ = false;
 };
 

@@ -49,18 +49,25 @@ class LooksTest : public ::testing::Test {
         const Object* o = rig->world().get(rig->world().lookup(name));
         return o && o->activeInHierarchy();
     }
-    // Places stickers and puts each where it is asked to be.
-    void placeStickers(const std::vector<PlacedSticker>& stickers) {
-        for (const PlacedSticker& s : stickers) {
+    // The placed stickers, oldest first.
+    std::vector<Dragon*> stickers() {
+        std::vector<Dragon*> all;
+        rig->world().forEachComponent<Dragon>([&](const Dragon& d) {
+            if (!d.object().isTemplate()) all.push_back(const_cast<Dragon*>(&d));
+        });
+        std::sort(all.begin(), all.end(), [](const Dragon* a, const Dragon* b) {
+            return a->object().serial() < b->object().serial();
+        });
+        return all;
+    }
+    // Places stickers and puts each where, and as large, turned and mirrored
+    // as, it is asked to be.
+    void placeStickers(const std::vector<PlacedSticker>& placed) {
+        for (const PlacedSticker& s : placed) {
             run("call Allcosclick Stickeropen " + std::to_string(s.sticker));
-            std::vector<const Dragon*> all;
-            rig->world().forEachComponent<Dragon>([&](const Dragon& d) {
-                if (!d.object().isTemplate()) all.push_back(&d);
-            });
-            const Dragon* newest = all.front();
-            for (const Dragon* d : all)
-                if (d->object().serial() > newest->object().serial()) newest = d;
+            Dragon* newest = stickers().back();
             rig->world().setWorldPosition(newest->objectRef(), {s.x, s.y, 0});
+            newest->setLook(s.scale, s.turn, s.mirror);
             run("frames 1");
         }
     }
@@ -72,9 +79,14 @@ class LooksTest : public ::testing::Test {
 TEST_F(LooksTest, EveryPartOfTheLookIsBackAfterARestartStickersInOrder) {
     run("call Allcosclick Headopen 5\ncall Allcosclick Pajamasopen 3\n"
         "call Allcosclick Overallsopen 2\ncall Allcosclick Backgroundopen 7\nframes 1");
-    placeStickers({{3, -1.5f, 2.25f}, {1, 0.5f, -3}, {3, 2, 1.125f}});
+    placeStickers({{3, -1.5f, 2.25f, 1.5f, 30, true}, {1, 0.5f, -3}, {3, 2, 1.125f, 0.75f, -90}});
+    // The oldest is brought to the front: it is drawn last, and kept so.
+    stickers().front()->bringToFront();
+    run("frames 1");
     const Look before = screen();
     ASSERT_EQ(before.stickers.size(), 3u);
+    EXPECT_EQ(before.stickers.back().turn, 30);
+    EXPECT_TRUE(before.stickers.back().mirror);
     restart();
     EXPECT_EQ(screen(), before);
     EXPECT_EQ(sprite("head"), "head/5");
