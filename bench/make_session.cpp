@@ -61,7 +61,7 @@ Pages pagesOf(const CategoryInfo& c) {
     case CostumeCategory::Sticker:
         return {"Sticker", {30, 30, 30}};
     default:
-        return {"", {c.category == CostumeCategory::Overalls ? 40 : c.items}};
+        return {"", {c.items}};
     }
 }
 
