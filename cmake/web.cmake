@@ -28,9 +28,6 @@ target_link_libraries(dressup_platform PUBLIC
   SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static PNG::PNG
   SQLite::SQLite3 nlohmann_json::nlohmann_json)
 
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  src/state/*.cpp src/dressup/*.cpp src/unlock/*.cpp src/stickers/*.cpp src/shell/*.cpp
-  src/game/*.cpp)
 add_library(dressup_game STATIC ${GAME_SOURCES})
 target_link_libraries(dressup_game PUBLIC dressup_platform ${GMPXX_LIBRARY} ${GMP_LIBRARY})
 

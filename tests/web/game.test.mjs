@@ -1,6 +1,7 @@
 // The game's page in Debian's chromium: it draws the start screen as the
 // desktop build does, real touches dress the doll, an unlock survives a
-// reload, and a browser that refuses storage has the player told.
+// reload, the second visit plays without a network, and a browser that
+// refuses storage has the player told.
 //   node --test tests/web/   (after tools/web.sh --build)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -127,6 +128,27 @@ test('an unlock through the video survives a reload in the same profile', async 
   } finally {
     rmSync(fresh.profile, { recursive: true, force: true });
     rmSync(unlocked.profile, { recursive: true, force: true });
+  }
+});
+
+test('after the first visit the game plays without a network', async () => {
+  const { browser, forget } = await launch();
+  try {
+    const { page, consoleLines } = await openPage(browser);
+    const kept = await consoleLines.next('dressup-offline ', 180000);
+    const [done, of] = kept.slice('dressup-offline '.length).split('/').map(Number);
+    assert.equal(done, of, 'files kept of all');
+    await page.setOfflineMode(true);
+    const offline = listen(page);
+    // Into the wardrobe's second category: pictures never shown online.
+    await page.goto(`${server.origin}/?script=${scriptUrl('frames 3\nclick Titlepanel1Dress\n' +
+      'click Costab2\nframes 5\nstate /offline.json\n')}`);
+    const state = stateOf(await offline.next('dressup-state '));
+    assert.ok(objectNamed(state, 'DressButton2').activeInHierarchy, 'the dress category is open');
+    assert.deepEqual(offline.lines.filter((l) => /^dressup: /.test(l)), []);
+  } finally {
+    await browser.close();
+    forget();
   }
 });
 

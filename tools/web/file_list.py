@@ -27,10 +27,13 @@ for page_file in sorted(os.listdir(site)):
         with open(path, "rb") as f:
             digest.update(page_file.encode() + b"\0" + hashlib.sha256(f.read()).digest())
 
-# Small files the game reads at start (scenes, picture lists, fonts, sounds)
-# and the pictures of its first frame.
-start = [rel for rel in files if rel.startswith(("data/", "res/index/", "res/fonts/"))
-         or rel in ("res/sizes.txt", "res/click.wav")]
+# What the game reads as it starts: every file but the pictures and sounds
+# (scenes, picture lists, traits, fonts) save the licence texts, the button
+# sound, and the pictures of its first frame. Pictures and sounds are read
+# only through the calls that fetch them when missing.
+start = [rel for rel in files
+         if (not rel.endswith((".png", ".ogg", ".wav")) and not rel.startswith("res/licenses/"))
+         or rel == "res/click.wav"]
 with open(state_path) as f:
     state = json.load(f)
 for o in state["objects"]:

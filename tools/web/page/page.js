@@ -155,6 +155,19 @@
     })
     : Promise.resolve(null);
 
+  // Once the first screen is up, the service worker keeps the whole build,
+  // so that later visits play without a network.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.addEventListener('message', (e) => {
+      if (e.data?.of !== undefined) console.log(`dressup-offline ${e.data.kept}/${e.data.of}`);
+    });
+    navigator.serviceWorker.register(`sw.js?build=${list.build}`).then(() =>
+      navigator.serviceWorker.ready).then((registration) => {
+      registration.active.postMessage({ keep: Object.keys(list.files).map(urlOf) });
+    }).catch((e) => console.error(`dressup: no offline copy: ${e.message}`));
+  }
+
   async function start() {
     try {
       list = await listReady;
@@ -174,6 +187,7 @@
       loading.style.display = 'none';
       canvas.focus();
       Module.callMain(args);
+      keepForOffline();
     } catch (e) {
       fail(`the game could not start: ${e.message}`);
     }
