@@ -16,7 +16,7 @@ EM_ASYNC_JS(int, pageFetch, (const char* path), {
     return await Module.dressupPage.fetchFile(UTF8ToString(path)) ? 1 : 0;
 });
 EM_ASYNC_JS(void, pageFrame, (), {
-    await new Promise((resolve) => requestAnimationFrame(resolve));
+    await Module.dressupPage.nextFrame();
 });
 EM_ASYNC_JS(int, pagePersist, (), {
     return await Module.dressupPage.persist() ? 1 : 0;

@@ -108,6 +108,14 @@
       return arriving.get(rel);
     },
     persist: () => syncStorage(false),
+    // After each frame the game is shown; the first is told on the console.
+    nextFrame() {
+      if (!this.shown) {
+        this.shown = true;
+        console.log(`dressup-first-frame ${Math.round(performance.now())}`);
+      }
+      return new Promise((resolve) => requestAnimationFrame(resolve));
+    },
     announce(tag, path, base64) {
       const bytes = FS.readFile(path);
       if (base64) {

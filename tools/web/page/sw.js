@@ -1,9 +1,8 @@
 // Keeps one build of the game for play without a network: the page's own
 // files when it is installed, and every game file the page asks it to keep
-// (once the first screen is up), each fetched at low priority one after the
-// other. A new build is a new worker with a cache of its own, which replaces
-// the old cache as a whole once it holds the new page: two builds are never
-// mixed.
+// (once the first screen is up), fetched at low priority. A new build is a
+// new worker with a cache of its own, which replaces the old cache as a whole
+// once it holds the new page: two builds are never mixed.
 'use strict';
 const build = new URL(self.location.href).searchParams.get('build') ?? 'none';
 const cacheName = `dressup-${build}`;
@@ -50,7 +49,7 @@ self.addEventListener('fetch', (event) => {
   else if (!url.pathname.endsWith('/sw.js')) event.respondWith(keptOrFetched(event.request));
 });
 
-// {keep: [urls]}: fetched into the cache one after the other, and the page
+// {keep: [urls]}: fetched into the cache, four at a time, and the page
 // told how many were kept once all are.
 self.addEventListener('message', (event) => {
   const urls = event.data?.keep;
@@ -58,18 +57,24 @@ self.addEventListener('message', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(cacheName);
     let kept = 0;
-    for (const url of urls) {
-      try {
-        if (!(await cache.match(url))) {
-          const response = await fetch(url, { priority: 'low' });
-          if (!response.ok) continue;
-          await cache.put(url, response);
+    let next = 0;
+    // A few at a time, so that a slow network's round trips overlap.
+    const keepNext = async () => {
+      while (next < urls.length) {
+        const url = urls[next++];
+        try {
+          if (!(await cache.match(url))) {
+            const response = await fetch(url, { priority: 'low' });
+            if (!response.ok) continue;
+            await cache.put(url, response);
+          }
+          ++kept;
+        } catch (e) {
+          // Offline again: what is kept stays, the rest waits for the next visit.
         }
-        ++kept;
-      } catch (e) {
-        // Offline again: what is kept stays, the rest waits for the next visit.
       }
-    }
+    };
+    await Promise.all(Array.from({ length: 4 }, keepNext));
     event.source?.postMessage({ kept, of: urls.length });
   })());
 });
