@@ -23,3 +23,10 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
   -DDRESSUP_FUZZ_RESOURCE_ROOT="$PWD/build" > /dev/null
 cmake --build build-fuzz --target fuzzers
 fuzz/run.sh build-fuzz "${DRESSUP_FUZZ_SECONDS:-60}" "$PWD/build"
+
+# The browser build and its tests in Debian's chromium, when asked for: the
+# libraries' first build from source takes longer than CI has on two cores.
+if [ "${DRESSUP_WEB_TESTS:-0}" = 1 ]; then
+  tools/web.sh --build
+  node --test tests/web/
+fi
