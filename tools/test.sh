@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the game and its tests (installing what is missing) and runs them:
 # first a normal build, then the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the two fuzzers (built with clang) for
+# UndefinedBehaviorSanitizer, then the fuzzers (built with clang: the scene,
+# the script, the look and the picture's look chunk) for
 # DRESSUP_FUZZ_SECONDS each (default 60), side by side. Any failure, sanitizer
 # report or fuzzer finding fails the whole run.
 set -euo pipefail
