@@ -98,6 +98,13 @@ TEST_F(LanguageTest, KoreanShowsNoLatinButTheEnglishButtonOkAndTheVersion) {
 }
 
 TEST_F(LanguageTest, TheSettingsMarkTheChosenLanguage) {
+    startWithAds();
+    ASSERT_TRUE(tw->world->exists(tw->find("AdBanner")));
+    const auto bannerText = [&] {
+        return tw->world->componentOn<Text>(tw->world->findChild(tw->find("AdBanner"), "AdText"))
+            ->text;
+    };
+    EXPECT_TRUE(hasHangul(bannerText()));
     tapObject("Titlepanel1Settings");
     EXPECT_TRUE(active("LangkrMark"));
     EXPECT_FALSE(active("LangenMark"));
@@ -105,6 +112,8 @@ TEST_F(LanguageTest, TheSettingsMarkTheChosenLanguage) {
     EXPECT_FALSE(active("LangkrMark"));
     EXPECT_TRUE(active("LangenMark"));
     EXPECT_EQ(text("MusicswitchLabel"), "Music");
+    tw->frames(1);
+    EXPECT_FALSE(hasHangul(bannerText())) << "the banner follows at once";
     call("Tansbutton", "Transgo", std::string("EN")); // a code no button stores
     EXPECT_FALSE(active("LangkrMark"));
     EXPECT_FALSE(active("LangenMark"));

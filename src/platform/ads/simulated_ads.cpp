@@ -140,6 +140,8 @@ std::optional<AdOutcome> SimulatedAdService::takeOutcome(std::optional<AdOutcome
 
 void SimulatedAdService::tick() {
     if (bannerShown_ && !world_->exists(banner_)) buildBanner();
+    // The banner follows a change of language at once.
+    if (Text* t = world_->get(bannerText_); t && t->text != bannerWords()) t->text = bannerWords();
     if (show_) {
         if (!world_->exists(show_->root)) buildOverlay();
         tickShow(world_->time().realDelta);
@@ -374,9 +376,13 @@ void SimulatedAdService::buildBanner() {
                     kBannerHeight, "ui/banner", kBannerColor);
     world_->get(banner_)->order = kBannerOrder;
     world_->componentOn<Image>(banner_)->blocksPointer = true; // a banner takes its own taps
+    bannerText_ = label(banner_, bannerWords(), 0, 0, kBannerWidth, kBannerHeight, 30, true);
+    world_->get(bannerText_)->color = kDark;
+}
+
+std::string SimulatedAdService::bannerWords() const {
     const Words& w = wordsFor(english_);
-    const std::string text = std::string(testMode_ ? w.testBanner : "") + w.banner;
-    world_->get(label(banner_, text, 0, 0, kBannerWidth, kBannerHeight, 30, true))->color = kDark;
+    return std::string(testMode_ ? w.testBanner : "") + w.banner;
 }
 
 // --- overlay controls ----------------------------------------------------------

@@ -152,6 +152,8 @@ class SimulatedAdService : public AdService {
     std::string bannerLoaded_;
     bool bannerShown_ = false;
     ObjectRef banner_;
+    Ref<Text> bannerText_;
+    std::string bannerWords() const;
     int bannerRequests_ = 0;
 };
 
