@@ -19,11 +19,14 @@ for name in "${names[@]}"; do
   mkdir -p "$build/fuzz-corpus/$name" "$build/fuzz-artifacts"
   dict=()
   [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
+  # -max_len: scenes get room for values nested far past the loader's bound.
+  max_len=16384
+  [ "$name" = scene ] && max_len=65536
   # -timeout: no input may take longer (the largest scene the loader takes, 20000
   # objects, needs some 10 s here); -rss_limit_mb: nor grow the process past it.
   "$build/fuzz_$name" "$build/fuzz-corpus/$name" "fuzz/corpus/$name" \
     "${dict[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
-    -max_len=16384 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name-" \
+    -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name-" \
     > "$build/fuzz-$name.log" 2>&1 &
   pids+=($!)
 done

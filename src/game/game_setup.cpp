@@ -139,8 +139,12 @@ int runGame(const char* argv0, const GameOptions& options) {
     services.ads = &ads;
     World world(registry, services);
     const SceneLoadOptions sceneOptions = gameSceneOptions(resources.dataPath("scenes"));
-    if (const std::string e = loadSceneFile(world, sceneOptions, options.scene); !e.empty())
-        return fail(e);
+    if (const std::string e = loadSceneFile(world, sceneOptions, options.scene); !e.empty()) {
+        const int code = fail(e); // on stderr first, for whoever started it from a terminal
+        if (!options.headless)
+            Host::showStartFailure("옷입히기 / Dress Up", "The game cannot start:\n" + e);
+        return code;
+    }
 
     // 3. The host: a window, or the offscreen screen; and the sound device.
     helper.join();

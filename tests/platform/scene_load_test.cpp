@@ -99,7 +99,7 @@ TEST_F(SceneLoad, AnErrorNamesItsPlace) {
         {R"({"objects": [{"name": "P", "children": [{"name": "C", "components": [{"type": "Probe", "enabled": 1}]}]}]})",
          "bad: P/C: Probe: \"enabled\" must be true or false"},
         {R"({"objects": [{"include": "no/such.json"}]})",
-         "bad: objects[0]: cannot read included file \"no/such.json\""},
+         "bad: objects[0]: cannot read included file \"no/such.json\" (missing)"},
     };
     testing::LogCapture quiet;
     for (const Case& c : cases) {

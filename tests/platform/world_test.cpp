@@ -224,8 +224,6 @@ TEST_F(Fixture, SceneErrorsNameTheFileTheObjectAndTheField) {
          "2 objects are named \"A\""},
         {R"({"objects": [{"repeat": {"from": 1, "to": 2}, "object": {"name": "X{j}"}}]})",
          "unknown variable 'j'"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "no/such"}]}]})",
-         "no sprite \"no/such\""},
     };
     const LogSink previous = setLogSink([](std::string_view, std::string_view) {});
     for (const Case& c : cases) {

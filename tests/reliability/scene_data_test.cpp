@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"name": "P", "components": [{"type": "Pooling", "Hiteffectob": [{"range": [1, 2], "as": 3, "item": "P"}]}]}]})",
             "bad: P: Pooling: \"as\" must be a name"},
         BadScene{"an include that names a folder", R"({"objects": [{"include": "fight"}]})",
-                 "bad: objects[0]: cannot read included file \"fight\""},
+                 "bad: objects[0]: cannot read included file \"fight\" (a folder)"},
         BadScene{
             "an integer field beyond 64 bits",
             R"({"objects": [{"name": "T", "rect": [0, 0, 9, 9], "components": [{"type": "Text", "fontSize": 18446744073709551615}]}]})",

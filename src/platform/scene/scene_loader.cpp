@@ -15,6 +15,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_expansion.h"
+#include "platform/system/regular_file.h"
 
 namespace dressup {
 
@@ -23,8 +24,30 @@ using nlohmann::json;
 // What one scene may make in all: some times the game's screens (about 2600
 // objects), short of a load that takes seconds.
 constexpr long long kMaxObjects = 20000;
+// A scene file many times the size of the game's largest, short of one that
+// fills the memory.
+constexpr std::size_t kMaxSceneFileBytes = 16u << 20;
+// How deep values may nest: the walks that make the compact forms whole
+// recurse, and objects nest at most 64 deep, two levels each.
+constexpr int kMaxValueDepth = 256;
 
 namespace {
+
+// Whether a value nests deeper than the walks may go; found without recursing.
+bool nestedTooDeeply(const json& root) {
+    std::vector<std::pair<const json*, int>> stack{{&root, 1}};
+    while (!stack.empty()) {
+        const auto [value, depth] = stack.back();
+        stack.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth > kMaxValueDepth) return true;
+        for (const json& child : *value)
+            stack.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
+
+const std::string kTooDeep = "values nested more than " + std::to_string(kMaxValueDepth) + " deep";
 
 // A component's data waits until every object exists, for its references. It is
 // the scene's own data (the files stay loaded until the end), with a
@@ -64,11 +87,12 @@ std::string runChecks(const World& world, const SceneLoadOptions& options,
 }
 
 class Loader : public LoadContext {
-public:
+  public:
     Loader(World& world, const SceneLoadOptions& options) : world_(world), options_(options) {}
 
     std::string load(const json& scene, const std::string& file) {
         if (!scene.is_object()) return file + ": a scene is a JSON object";
+        if (nestedTooDeeply(scene)) return file + ": " + kTooDeep;
         for (const auto& [k, v] : scene.items())
             if (k != "objects" && k != "templates")
                 return file + ": unknown key \"" + k + "\" (expected objects, templates)";
@@ -118,10 +142,10 @@ public:
         error = "object \"" + name + "\" has no " + (info ? info->name : "such") + " component";
         return false;
     }
-    Sprite sprite(const std::string& name, std::string& error) override {
-        Sprite s = world_.resources().sprite(name);
-        if (s.empty()) error = "no sprite \"" + name + "\" in the packaged resources";
-        return s;
+    // A missing picture stops nothing: its sprite draws nothing, and the
+    // resources tell its name once and list it with missingPictures().
+    Sprite sprite(const std::string& name, std::string&) override {
+        return world_.resources().sprite(name);
     }
     AudioClip audio(const std::string& name, std::string& error) override {
         AudioClip clip = world_.resources().audio(name);
@@ -130,7 +154,7 @@ public:
     }
     const TypeRegistry& registry() const override { return world_.registry(); }
 
-private:
+  private:
     std::string describe(const Place& place) const {
         if (place.entry != kNoEntry)
             return (place.object.empty() ? std::string("objects") : world_.pathOf(place.object)) +
@@ -169,17 +193,13 @@ private:
         if (!staysInScenesFolder(rel))
             return fail(file, where, "include \"" + rel + "\" must stay inside the scenes folder");
         if (++includes_ > 256) return fail(file, where, "too many includes");
-        const std::string path = options_.scenesDir + "/" + rel;
-        std::error_code ec;
-        std::ifstream in(path);
-        // A folder opens as a file but throws from the stream when it is read.
-        if (!std::filesystem::is_regular_file(path, ec) || !in)
-            return fail(file, where, "cannot read included file \"" + rel + "\"");
-        std::stringstream text;
-        text << in.rdbuf();
+        std::string text, why;
+        if (!readRegularFile(options_.scenesDir + "/" + rel, kMaxSceneFileBytes, text, why))
+            return fail(file, where, "cannot read included file \"" + rel + "\" (" + why + ")");
         // Kept to the end of the load: pending components point into it.
-        Document& doc = documents_.emplace_back(rel, json::parse(text.str(), nullptr, false));
+        Document& doc = documents_.emplace_back(rel, json::parse(text, nullptr, false));
         if (doc.data.is_discarded()) return fail(rel, {}, "not valid JSON");
+        if (nestedTooDeeply(doc.data)) return fail(rel, {}, kTooDeep);
         if (doc.data.is_object() && doc.data.contains("objects")) {
             json list = std::move(doc.data["objects"]);
             doc.data = std::move(list);
@@ -208,7 +228,8 @@ private:
                                             texts_);
             vars.emplace_back(var, n);
             if (rule.contains("let")) {
-                if (!rule["let"].is_object()) return fail(file, where, "\"let\" maps names to expressions");
+                if (!rule["let"].is_object())
+                    return fail(file, where, "\"let\" maps names to expressions");
                 for (const auto& [name, e] : rule["let"].items()) {
                     long long v;
                     if (!e.is_string() || !evaluateExpression(e.get<std::string>(), vars, v, error))
@@ -394,8 +415,8 @@ private:
         const json& written = *keys.given[Components];
         if (!written.is_array()) return fail(file, path, "\"components\" must be a list");
         for (std::size_t i = 0; i < written.size(); ++i) {
-            PendingComponent p{nullptr, nullptr, &written[i], std::move(keys.components[i]), &file,
-                               ref};
+            PendingComponent p{nullptr, nullptr, &written[i], std::move(keys.components[i]),
+                               &file,   ref};
             const json& c = written[i];
             const auto type = c.is_object() ? c.find("type") : c.end();
             if (type == c.end() || !p.value(*type).is_string())
@@ -410,7 +431,8 @@ private:
     }
 
     void indexNames() {
-        for (ObjectRef r : created_) names_[world_.get(r)->name()].push_back(r);
+        for (ObjectRef r : created_)
+            names_[world_.get(r)->name()].push_back(r);
     }
 
     bool assign(PendingComponent& p) {
@@ -488,15 +510,14 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
             return "scene name \"" + name + "\" may hold only letters, digits, - and _";
     if (name.empty()) return "empty scene name";
     const std::string file = name + ".json";
-    std::ifstream in(options.scenesDir + "/" + file);
-    if (!in) return "no scene \"" + name + "\" (" + options.scenesDir + "/" + file + ")";
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    json scene = json::parse(buffer.str(), nullptr, false);
+    std::string text, why;
+    if (!readRegularFile(options.scenesDir + "/" + file, kMaxSceneFileBytes, text, why))
+        return "no scene \"" + name + "\" (" + options.scenesDir + "/" + file + ": " + why + ")";
+    json scene = json::parse(text, nullptr, false);
     if (scene.is_discarded()) {
         // Parse again with exceptions only to learn where the error is.
         try {
-            const json again = json::parse(buffer.str());
+            const json again = json::parse(text);
             (void)again;
         } catch (const json::parse_error& e) {
             return file + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();

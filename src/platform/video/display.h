@@ -14,7 +14,7 @@
 namespace dressup {
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     virtual void keepAwake(bool awake) = 0;
     virtual void requestResolution(int width, int height, bool fullScreen) = 0;

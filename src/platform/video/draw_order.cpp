@@ -10,12 +10,14 @@ std::vector<ObjectRef> drawOrder(const World& world) {
     std::vector<ObjectRef> active;
     world.collectActive(active);
     std::vector<std::pair<int, std::size_t>> keys(active.size());
-    for (std::size_t i = 0; i < active.size(); ++i) keys[i] = {world.get(active[i])->order, i};
+    for (std::size_t i = 0; i < active.size(); ++i)
+        keys[i] = {world.get(active[i])->order, i};
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<ObjectRef> out;
     out.reserve(active.size());
-    for (const auto& k : keys) out.push_back(active[k.second]);
+    for (const auto& k : keys)
+        out.push_back(active[k.second]);
     return out;
 }
 

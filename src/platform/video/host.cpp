@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "platform/core/log.h"
-#include "platform/video/png_file.h"
 #include "platform/system/user_folders.h"
+#include "platform/video/png_file.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/page.h"
 #endif
@@ -83,6 +83,12 @@ bool Host::startVideo(std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return error = std::string("cannot open a window: ") + SDL_GetError(), false;
     return true;
+}
+
+void Host::showStartFailure(const std::string& title, const std::string& message) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) !=
+        0)
+        logLine("host", std::string("cannot show the message: ") + SDL_GetError());
 }
 
 std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& error) {

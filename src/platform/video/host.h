@@ -23,9 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/world.h"
 #include "platform/video/display.h"
 #include "platform/video/renderer.h"
-#include "platform/core/world.h"
 
 namespace dressup {
 
@@ -49,6 +49,9 @@ class Host : public Display {
     // allocate can leave the child, and the game waiting for it, stuck for good.
     // create() takes over what this started; calling it again does nothing more.
     static bool startVideo(std::string& error);
+    // Shows why the game cannot start in a window of its own, for a player who
+    // started it without a terminal; waits until it is closed. Needs startVideo.
+    static void showStartFailure(const std::string& title, const std::string& message);
     // Returns nullptr and sets error when SDL cannot start.
     static std::unique_ptr<Host> create(const HostOptions& options, std::string& error);
     ~Host() override;

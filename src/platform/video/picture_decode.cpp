@@ -47,7 +47,7 @@ DecodedPicture decodePicture(const SpriteAsset& asset, int w, int h) {
     std::string why;
     SDL_Surface* argb = readPng(asset.path, why);
     if (!argb) {
-        logLine("render", "cannot decode " + asset.path + ": " + why);
+        d.problem = "cannot decode " + asset.path + ": " + why;
         return d;
     }
     // Where the file's pixels go on the drawn canvas.

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "platform/system/regular_file.h"
+
 #ifdef __EMSCRIPTEN__
 #include "platform/web/page.h"
 #endif
@@ -9,13 +11,20 @@
 namespace dressup {
 
 SDL_Surface* readPng(const std::string& path, std::string& why) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
 #ifdef __EMSCRIPTEN__
     fetchIfMissing(path); // a page's pictures arrive when first shown
 #endif
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    std::string bytes;
+    if (!readRegularFile(path, kMaxPngBytes, bytes, why)) return nullptr;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
         why = image.message;
+        return nullptr;
+    }
+    if (image.width > kMaxPngSide || image.height > kMaxPngSide) {
+        png_image_free(&image);
+        why = "larger than " + std::to_string(kMaxPngSide) + " pixels a side";
         return nullptr;
     }
     image.format = PNG_FORMAT_BGRA; // the bytes of ARGB8888 on a little-endian machine

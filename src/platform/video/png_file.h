@@ -7,11 +7,18 @@
 // without a copy to convert them.
 #include <SDL.h>
 
+#include <cstddef>
 #include <string>
 
 namespace dressup {
 
-// The picture as a new ARGB8888 surface (straight alpha), or null with why.
+// Bounds far above the game's own pictures (720 x 1280 at most), short of a
+// file that claims a picture of gigabytes.
+inline constexpr std::size_t kMaxPngBytes = 64u << 20;
+inline constexpr unsigned kMaxPngSide = 8192;
+
+// The picture as a new ARGB8888 surface (straight alpha), or null with why. Only
+// a regular file is read (never a FIFO or a device), and none beyond the bounds.
 SDL_Surface* readPng(const std::string& path, std::string& why);
 
 // Writes the surface with its alpha; false with why.

@@ -213,6 +213,9 @@ class Renderer {
     std::vector<SDL_Texture*> spareUnderlays_; // pictures for the next ones
 
     std::unordered_set<std::uint64_t> pending_;
+    // Pictures (by key) that did not decode, and the assets (by id) already told.
+    std::unordered_set<std::uint64_t> undecodable_;
+    std::unordered_set<std::uint64_t> toldUndecodable_;
     std::mutex mutex_;
     std::condition_variable_any wake_;
     std::condition_variable_any finished_;

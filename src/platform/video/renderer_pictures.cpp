@@ -2,6 +2,7 @@
 // decoding threads or at once, kept as textures within a budget of bytes.
 #include <algorithm>
 
+#include "platform/core/log.h"
 #include "platform/video/renderer.h"
 
 namespace dressup {
@@ -13,7 +14,13 @@ std::uint64_t Renderer::pictureKey(const SpriteAsset& asset, int w, int h) {
 }
 
 const Renderer::Picture* Renderer::install(std::uint64_t key, Decoded d) {
-    if (!d.surface) return nullptr;
+    if (!d.surface) {
+        // Not tried again: the picture draws nothing, told once for all its sizes.
+        undecodable_.insert(key);
+        if (!d.problem.empty() && toldUndecodable_.insert(key >> 32).second)
+            logLine("render", d.problem);
+        return nullptr;
+    }
     SDL_Texture* tex = makeTexture(d.surface);
     SDL_FreeSurface(d.surface);
     if (!tex) return nullptr;
@@ -32,6 +39,7 @@ const Renderer::Picture* Renderer::picture(const SpriteAsset& asset, int w, int 
         lru_.splice(lru_.begin(), lru_, it->second.lru);
         return &it->second;
     }
+    if (undecodable_.count(key)) return nullptr;
     if (wait || workers_.empty()) {
         if (pending_.count(key)) waitFor(key, asset, w, h);
         if (auto it = pictures_.find(key); it != pictures_.end()) return &it->second;
@@ -47,7 +55,9 @@ const Renderer::Picture* Renderer::picture(const SpriteAsset& asset, int w, int 
 
 void Renderer::prefetch(const SpriteAsset& asset, int w, int h) {
     const std::uint64_t key = pictureKey(asset, w, h);
-    if (workers_.empty() || pictures_.count(key) || !pending_.insert(key).second) return;
+    if (workers_.empty() || pictures_.count(key) || undecodable_.count(key) ||
+        !pending_.insert(key).second)
+        return;
     std::lock_guard lock(mutex_);
     jobs_.push_back({key, asset, w, h});
     wake_.notify_one();

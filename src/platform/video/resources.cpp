@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,10 +73,13 @@ void Resources::readLists() {
 // A scene names a couple of thousand pictures: a plain read of the 24 bytes is
 // a fraction of a buffered stream's cost, which starts by reading 8 KiB.
 bool readPngSize(const std::string& path, int& w, int& h) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on a FIFO; only a regular file has a size to read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     unsigned char b[24];
-    const ssize_t got = ::pread(fd, b, sizeof b, 0);
+    struct stat st {};
+    const ssize_t got =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::pread(fd, b, sizeof b, 0) : -1;
     ::close(fd);
     if (got != ssize_t(sizeof b)) return false;
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -133,6 +137,14 @@ Sprite Resources::intern(std::unique_ptr<SpriteAsset> asset) {
 bool Resources::has(std::string_view name) {
     if (sprites_.find(name) != sprites_.end()) return true;
     return safeName(name) && folderHolds(name);
+}
+
+std::vector<std::string> Resources::missingPictures() const {
+    std::vector<std::string> names;
+    for (const auto& [name, logged] : missingLogged_)
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 Sprite Resources::sprite(std::string_view name) {

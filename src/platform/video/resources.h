@@ -68,10 +68,13 @@ class Resources {
   public:
     // root holds res/ and data/.
     explicit Resources(std::string root);
+    // An empty sprite, told once on the log with its name, when the picture is missing.
     Sprite sprite(std::string_view name);
     // Whether res/ holds the picture, found without a log line when it does
     // not (for pictures only some items have).
     bool has(std::string_view name);
+    // Every picture asked for and missing so far, by name, in order.
+    std::vector<std::string> missingPictures() const;
     AudioClip audio(std::string_view name);
     const std::string& root() const { return root_; }
     std::string dataPath(std::string_view relative) const;
