@@ -3,6 +3,7 @@
 #include "dressup/allcosclick.h"
 #include "platform/core/field_codecs.h"
 #include "platform/core/log.h"
+#include "platform/core/text_bound.h"
 #include "platform/core/world.h"
 #include "state/flag_stores.h"
 #include "state/language.h"
@@ -83,7 +84,7 @@ bool Adsmanager::unlock(CostumeCategory c, std::int32_t count) {
 
 void Adsmanager::Custompanelopen(const std::string& custom) {
     if (Text* text = world().get(Custompaneltext))
-        text->text = custom;
+        text->text = boundedText(custom);
     else
         logLine("unlock", "Custompanelopen: no Custompaneltext for \"" + custom + "\"");
     if (!world().exists(Custompanel)) return logLine("unlock", "Custompanelopen: no Custompanel");

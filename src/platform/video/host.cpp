@@ -198,7 +198,9 @@ void Host::saveWindowState() {
         }
     }
     fs::rename(part, options_.windowStateFile, ec);
-    if (ec) logLine("window", "cannot keep the window's place: " + ec.message());
+    if (!ec) return;
+    logLine("window", "cannot keep the window's place: " + ec.message());
+    fs::remove(part, ec); // a folder where the file should be, say: nothing is left behind
 }
 
 void Host::toggleFullScreen() {

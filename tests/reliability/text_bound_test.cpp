@@ -1,0 +1,69 @@
+// A text widget holds a bounded text whatever the caller passes: cut at a
+// character's start with "…", so the message panel given 10 MiB still draws.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../support/log_capture.h"
+#include "game_process.h"
+#include "platform/core/text_bound.h"
+
+namespace dressup {
+namespace {
+
+TEST(TextBound, CutsAtACharacterStartWithAnEllipsis) {
+    const std::string korean = "잠"; // three bytes
+    struct Case {
+        const char* name;
+        std::string text;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"short", "잠금해제 되었습니다!", false},
+        {"exactly the bound", std::string(kLongestText, 'a'), false},
+        {"one byte over", std::string(kLongestText + 1, 'a'), true},
+        {"Korean across the cut",
+         [&] {
+             std::string t;
+             while (t.size() <= kLongestText)
+                 t += korean;
+             return t;
+         }(),
+         true},
+        {"ten mebibytes", std::string(10u << 20, 'x'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bounded = boundedText(c.text);
+        EXPECT_LE(bounded.size(), kLongestText);
+        if (!c.cut) {
+            EXPECT_EQ(bounded, c.text);
+            continue;
+        }
+        ASSERT_GE(bounded.size(), 3u);
+        EXPECT_EQ(bounded.substr(bounded.size() - 3), "…");
+        const std::string kept = bounded.substr(0, bounded.size() - 3);
+        EXPECT_EQ(c.text.compare(0, kept.size(), kept), 0) << "the start is kept as it was";
+        // What is kept ends on a whole character: the next byte starts one.
+        EXPECT_NE(static_cast<unsigned char>(c.text[kept.size()]) & 0xC0, 0x80);
+    }
+}
+
+TEST(TextBound, TheMessagePanelDrawsAHugeText) {
+    const reliability::Folder folder;
+    const std::string shot = folder.file("s.png"), state = folder.file("s.json");
+    const reliability::GameResult result = reliability::runGame(
+        {"--prefs", folder.file("prefs.sqlite3"), "--script",
+         folder.write("s.txt", "frames 2\ncall Adsmanager Custompanelopen " +
+                                   std::string(10u << 20, 'x') + "\nframes 2\nshot " + shot +
+                                   "\nstate " + state + "\n")},
+        folder.file("game.log"));
+    ASSERT_EQ(result.exitCode, 0) << result.output.substr(0, 2000);
+    const std::string text =
+        reliability::stateObject(reliability::readState(state), "Custompaneltext")
+            .value("text", "");
+    EXPECT_EQ(text, boundedText(std::string(10u << 20, 'x')));
+}
+
+} // namespace
+} // namespace dressup
