@@ -90,25 +90,31 @@ int fail(const std::string& error) {
     std::fprintf(stderr, "dressup: %s\n", error.c_str());
     return 1;
 }
+
+int failAds() {
+    std::fprintf(stderr, "dressup: --ads expects normal, fail-init, complete, skip, unknown, "
+                         "fail-load or fail-show\n");
+    return 2;
+}
+
+std::uint64_t seedOf(const GameOptions& options) {
+    return options.seedGiven
+               ? options.seed
+               : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+}
 } // namespace
 
 int runGame(const char* argv0, const GameOptions& options) {
     AdRunMode adMode;
-    if (!parseAdRunMode(options.ads, adMode)) {
-        std::fprintf(stderr, "dressup: --ads expects normal, fail-init, complete, skip, unknown, "
-                             "fail-load or fail-show\n");
-        return 2;
-    }
+    if (!parseAdRunMode(options.ads, adMode)) return failAds();
     const std::string root = findResourceRoot(argv0, options.root);
     const std::string prefsPath = options.prefs.empty() ? defaultPreferencePath() : options.prefs;
     // Video starts before any thread does (Host::startVideo tells why).
     std::string error;
     if (!options.headless && !Host::startVideo(error)) return fail(error);
-    // 1. The progress store, on the start's one helper, beside the scene: opening
-    // it syncs the file, which waits for the disk. The looks live in the same
-    // file, which the preference store has checked (or moved aside) and given
-    // the looks' tables first. Then the fonts, whose look-up reads fontconfig's
-    // whole configuration, and the sound library, which takes long to open.
+    // 1. The progress store (syncing it waits for the disk) and the looks kept in
+    // its file, the fonts (fontconfig reads its whole configuration) and the
+    // sound library, on the start's one helper beside the scene.
     const bool sound = !options.headless && !options.mute;
     std::unique_ptr<PreferenceStore> store;
     std::unique_ptr<LookStore> lookStore;
@@ -126,9 +132,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     SimulatedAdService ads(adMode);
     TypeRegistry registry;
     registerGameComponents(registry);
-    Random random(options.seedGiven
-                      ? options.seed
-                      : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    Random random(seedOf(options));
     // Declared before the world, which their users' handlers may still reach as it ends.
     std::optional<LookKeeper> keeper;
     std::unique_ptr<Host> host;
