@@ -3,7 +3,7 @@
 // seen at once.
 //   node tools/web/serve.mjs FOLDER [PORT]   (PORT 0: any free one, printed)
 import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
+import { readdir, readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
 import { brotliCompressSync, gzipSync, constants } from 'node:zlib';
 
@@ -88,6 +88,20 @@ async function answer(req, res) {
   res.writeHead(200, headers);
   res.end(req.method === 'HEAD' ? undefined : body);
 }
+
+// The build's compressible files are compressed for brotli before the first
+// request, which would otherwise wait the seconds the code's compression takes.
+async function warm(folder) {
+  for (const entry of await readdir(folder, { withFileTypes: true })) {
+    const path = join(folder, entry.name);
+    if (entry.isDirectory()) await warm(path);
+    else if (compressible.has(extname(path))) {
+      const info = await stat(path);
+      if (info.size > 512) compressed(path, info.mtimeMs, await readFile(path), 'br');
+    }
+  }
+}
+await warm(root);
 
 const server = createServer((req, res) => {
   answer(req, res).catch((e) => {

@@ -129,12 +129,14 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
                              sizing | SDL_WINDOW_HIDDEN);
         if (!host->window_) return error = std::string("window: ") + SDL_GetError(), nullptr;
         SDL_SetWindowMinimumSize(host->window_, kScreenWidth / 4, kScreenHeight / 4);
+#ifndef __EMSCRIPTEN__ // a page has an icon of its own
         std::string why;
         if (!options.iconPath.empty())
             if (SDL_Surface* icon = readPng(options.iconPath, why)) {
                 SDL_SetWindowIcon(host->window_, icon);
                 SDL_FreeSurface(icon);
             }
+#endif
 #ifdef __EMSCRIPTEN__
         // Without a graphics card the browser's WebGL is drawn on the processor
         // at several times the cost of SDL's own drawing, which also redraws

@@ -176,10 +176,12 @@
     }).catch((e) => console.error(`dressup: no offline copy: ${e.message}`));
   }
 
+  // The first screen's files are fetched beside the game's code.
+  const startReady = listReady.then((l) => { list = l; return fetchStart(); });
+
   async function start() {
     try {
-      list = await listReady;
-      const [files, script] = await Promise.all([fetchStart(), scriptReady]);
+      const [files, script] = await Promise.all([startReady, scriptReady]);
       // The other files are there, empty, until they are first read.
       for (const rel of Object.keys(list.files)) {
         const path = `${root}/${rel}`;
