@@ -5,8 +5,8 @@
 // nowhere else.
 //
 // The browser build has no threads: a jthread there runs its function to the
-// end in its constructor, so code that starts a helper and later waits for it
-// (the scene's load beside the window's opening) does the same work in order.
+// end in its constructor, so code that starts a helper and later joins it (the
+// start's helper beside the scene's load) does the same work in order.
 // A function that waits for its stop token would never return: nothing may
 // start one in the browser (the renderer's decoders are none there).
 #ifdef __cplusplus
