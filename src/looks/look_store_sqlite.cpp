@@ -17,41 +17,13 @@
 #include <sqlite3.h>
 
 #include "platform/core/log.h"
+#include "platform/store/sqlite_handles.h"
 #include "platform/store/sqlite_store.h"
 
 namespace dressup {
 
 namespace {
 constexpr std::string_view kTag = "looks";
-
-struct Finalize {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
-
-class Use {
-  public:
-    explicit Use(const Statement& s) : s_(s.get()) {}
-    ~Use() {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-    void bind(int i, const std::string& text) const {
-        sqlite3_bind_text(s_, i, text.data(), int(text.size()), SQLITE_STATIC);
-    }
-    void bind(int i, std::int64_t v) const { sqlite3_bind_int64(s_, i, v); }
-    int step() const { return sqlite3_step(s_); }
-    std::string text(int column) const {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, column));
-        return t ? std::string(t, std::size_t(sqlite3_column_bytes(s_, column))) : std::string();
-    }
-    std::int64_t integer(int column) const { return sqlite3_column_int64(s_, column); }
-
-  private:
-    sqlite3_stmt* s_;
-};
 
 class SqliteLookStore final : public LookStore {
   public:
@@ -81,7 +53,7 @@ class SqliteLookStore final : public LookStore {
 
     std::optional<std::string> kept() const override {
         if (session_.keptDecided) return session_.kept;
-        const Use use(getKept_);
+        const InUse use(getKept_);
         const int rc = use.step();
         if (rc == SQLITE_ROW) return use.text(0);
         if (rc != SQLITE_DONE) failed("read the kept look");
@@ -89,7 +61,7 @@ class SqliteLookStore final : public LookStore {
     }
 
     bool keep(const std::string& look) override {
-        const Use use(setKept_);
+        const InUse use(setKept_);
         use.bind(1, look);
         if (use.step() == SQLITE_DONE) {
             session_.keptDecided = false;
@@ -104,7 +76,7 @@ class SqliteLookStore final : public LookStore {
     std::map<int, SlotLook> slots() const override {
         std::map<int, SlotLook> all;
         if (!session_.slotsHidden) {
-            const Use use(allSlots_);
+            const InUse use(allSlots_);
             int rc;
             while ((rc = use.step()) == SQLITE_ROW) {
                 const std::int64_t slot = use.integer(0);
@@ -122,7 +94,7 @@ class SqliteLookStore final : public LookStore {
     }
 
     bool saveSlot(int slot, const SlotLook& look) override {
-        const Use use(setSlot_);
+        const InUse use(setSlot_);
         use.bind(1, std::int64_t(slot));
         use.bind(2, look.look);
         use.bind(3, look.savedAt);
@@ -140,7 +112,7 @@ class SqliteLookStore final : public LookStore {
     }
 
     bool deleteSlot(int slot) override {
-        const Use use(dropSlot_);
+        const InUse use(dropSlot_);
         use.bind(1, std::int64_t(slot));
         if (use.step() == SQLITE_DONE) {
             intoFile();

@@ -1,6 +1,6 @@
 #pragma once
 // Owning handles of SQLite's connections and statements, shared by the file
-// store's opening and its reads and writes.
+// store's opening and its reads and writes, and the looks beside it.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -40,7 +40,16 @@ class InUse {
         sqlite3_bind_text(statement_, index, text.data(), int(text.size()), SQLITE_STATIC);
     }
     void bind(int index, std::int32_t value) const { sqlite3_bind_int(statement_, index, value); }
+    void bind(int index, std::int64_t value) const {
+        sqlite3_bind_int64(statement_, index, value);
+    }
     int step() const { return sqlite3_step(statement_); }
+    std::string text(int column) const {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return t ? std::string(t, std::size_t(sqlite3_column_bytes(statement_, column)))
+                 : std::string();
+    }
+    std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
     sqlite3_stmt* get() const { return statement_; }
 
   private:
