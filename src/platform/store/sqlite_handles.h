@@ -40,9 +40,7 @@ class InUse {
         sqlite3_bind_text(statement_, index, text.data(), int(text.size()), SQLITE_STATIC);
     }
     void bind(int index, std::int32_t value) const { sqlite3_bind_int(statement_, index, value); }
-    void bind(int index, std::int64_t value) const {
-        sqlite3_bind_int64(statement_, index, value);
-    }
+    void bind(int index, std::int64_t value) const { sqlite3_bind_int64(statement_, index, value); }
     int step() const { return sqlite3_step(statement_); }
     std::string text(int column) const {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
