@@ -1,6 +1,7 @@
 #include "distance_report.h"
 
 #include "distance.h"
+#include "item_mask.h"
 #include "recipe.h"
 #include "svg_render.h"
 
@@ -48,6 +49,33 @@ Rgba emptyCard() {
     return toRgba(s.get());
 }
 
+// A category whose every item covers its whole canvas (the scenes) has no
+// outline to tell its items apart by.
+bool allOpaque(const std::vector<Mask>& masks) {
+    for (const auto& m : masks)
+        for (const auto v : m.set)
+            if (!v) return false;
+    return true;
+}
+
+// Prints the silhouettes of a category; false when a large one has too few.
+bool reportSilhouettes(const std::vector<std::string>& names, const std::vector<Mask>& masks) {
+    if (allOpaque(masks)) {
+        std::printf("  no silhouettes (opaque)\n");
+        return true;
+    }
+    const auto groups = silhouettes(masks);
+    const bool tooFew = tooFewSilhouettes(masks.size(), groups.size());
+    std::printf("  %zu silhouette%s%s:", groups.size(), groups.size() == 1 ? "" : "s",
+                tooFew ? " (too few)" : "");
+    constexpr std::size_t kListed = 12; // a category of many outlines lists the first ones
+    for (std::size_t i = 0; i < groups.size() && i < kListed; ++i)
+        std::printf(" %s x%zu", names[groups[i].front()].c_str(), groups[i].size());
+    if (groups.size() > kListed) std::printf(" ...");
+    std::printf("\n");
+    return !tooFew;
+}
+
 } // namespace
 
 bool reportDistances(const std::string& artRoot, const std::string& resDir, int pairs,
@@ -58,17 +86,20 @@ bool reportDistances(const std::string& artRoot, const std::string& resDir, int 
     std::sort(files.begin(), files.end());
     bool allApart = true;
     const Rgba card = emptyCard();
+    const auto places = readPictureIndex(resDir);
     for (const auto& f : files) {
         const auto recipe = readRecipe(f.string(), error);
         if (!recipe) return false;
         if (!recipe->thumb || recipe->count < 2) continue;
         std::vector<std::string> names;
         std::vector<Rgba> buttons;
+        std::vector<Mask> masks;
         for (const auto& p : picturesOf(*recipe)) {
             names.push_back(p.name);
             buttons.push_back(readRgba(resDir + "/thumb/" + p.name + ".png"));
-            if (buttons.back().pixels.empty()) {
-                error = resDir + "/thumb/" + p.name + ".png: cannot be read";
+            masks.push_back(itemMask(resDir, places, *recipe, p));
+            if (buttons.back().pixels.empty() || masks.back().set.empty()) {
+                error = p.name + ": its picture or button cannot be read in " + resDir;
                 return false;
             }
         }
@@ -81,9 +112,12 @@ bool reportDistances(const std::string& artRoot, const std::string& resDir, int 
                         tooClose ? " (too close)" : "");
         }
         std::printf("\n");
+        allApart = reportSilhouettes(names, masks) && allApart;
     }
-    std::printf("pairs closer than %.0f / 255 are taken for one item%s\n", kMinimumDistance,
-                allApart ? "; none are" : "");
+    std::printf("pairs closer than %.0f / 255 are taken for one item, and a category of %zu "
+                "items or more needs %zu silhouettes%s\n",
+                kMinimumDistance, kSilhouetteCategory, kMinimumSilhouettes,
+                allApart ? "; all pass" : "");
     return allApart;
 }
 

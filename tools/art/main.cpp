@@ -5,7 +5,7 @@
 //   dressup_art sounds RES STAMP
 //   dressup_art sizes RES
 //   dressup_art sheets ART RES OUT
-//   dressup_art distances ART RES [PAIRS]
+//   dressup_art distances ART RES [PAIRS]   (closest pairs and silhouettes)
 //
 // Every command exits non-zero with a message on bad input and writes its
 // stamp only after everything it makes has been written.
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "distances" && (a.size() == 3 || a.size() == 4)) {
-        // Exits 1 when two items of a category are too close to tell apart.
+        // Exits 1 when two items of a category are too close to tell apart, or
+        // a large category has too few silhouettes.
         const int pairs = a.size() == 4 ? std::atoi(a[3].c_str()) : 3;
         if (reportDistances(a[1], a[2], pairs, error)) return 0;
         if (!error.empty()) logLine("art", error);
