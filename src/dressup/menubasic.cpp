@@ -17,20 +17,6 @@
 
 namespace dressup {
 
-namespace {
-// The capture's path in the folder: the time stamp, and a counter when several
-// captures fall into the same second.
-std::string freePath(const std::string& folder, const std::string& name) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path path = fs::path(folder) / name;
-    const std::string stem = path.stem().string();
-    for (int n = 2; fs::exists(path, ec) && n < 1000; ++n)
-        path = fs::path(folder) / (stem + "-" + std::to_string(n) + ".png");
-    return path.string();
-}
-} // namespace
-
 std::string captureFileName(int year, int month, int day, int hour, int minute, int second) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "dressup-%04d-%02d-%02d-%02d%02d%02d.png", year, month,
@@ -82,36 +68,41 @@ void Menubasic::Capture() {
         message(inLanguage("사진을 저장하지 못했어요", "The picture was not saved"));
         return;
     }
-    const std::string folder = display->picturesFolder();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string path =
-        freePath(folder, captureFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                         local.tm_hour, local.tm_min, local.tm_sec));
+    const std::string name =
+        std::filesystem::path(captureFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                              local.tm_hour, local.tm_min, local.tm_sec))
+            .stem()
+            .string();
 
     std::vector<ObjectRef> leaveOut = menuall;
     for (ObjectRef o : {allopenbutton, setpanel, Custompanel})
         leaveOut.push_back(o);
     leaveOut.insert(leaveOut.end(), Capturehide.begin(), Capturehide.end());
 
+    // The picture carries its look, so opening it puts the look on again.
+    Display::PngAddition withLook;
+    if (const LookKeeper* looks = world().looks(); looks && looks->current()) {
+        withLook = [look = writeLook(*looks->current())](std::string& png) {
+            std::string why;
+            if (auto added = withLookChunk(png, look, why))
+                png = std::move(*added);
+            else
+                logLine("capture", "the look was not written into the picture: " + why);
+        };
+    }
     std::string error;
-    if (!display->capture(path, leaveOut, error)) {
-        logLine("capture", "could not write " + path + ": " + error);
+    const std::string path = display->capture(name, leaveOut, withLook, error);
+    if (path.empty()) {
+        logLine("capture", "could not write " + name + ".png: " + error);
         message(inLanguage("사진을 저장하지 못했어요\n", "The picture was not saved\n") + error);
         return;
     }
-    // The picture carries its look, so opening it puts the look on again.
-    if (const LookKeeper* looks = world().looks(); looks && looks->current()) {
-        if (!writePictureLook(path, writeLook(*looks->current()), error))
-            logLine("capture", "the look was not written into " + path + ": " + error);
-    }
     logLine("capture", "wrote " + path);
-    const std::string name = std::filesystem::path(path).filename().string();
-    message(inLanguage("사진을 저장했어요\n", "Picture saved\n") + name);
+    const std::string written = std::filesystem::path(path).filename().string();
+    message(inLanguage("사진을 저장했어요\n", "Picture saved\n") + written);
 }
 
 void Menubasic::message(const std::string& text) {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 
 #include "looks/look_keeper.h"
@@ -157,33 +156,6 @@ std::optional<std::string> readPictureLook(const std::string& path, std::string&
     ::close(fd);
     if (!why.empty()) return std::nullopt;
     return lookInPng(bytes, why);
-}
-
-bool writePictureLook(const std::string& path, std::string_view look, std::string& why) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return why = "the picture cannot be read back", false;
-    std::string bytes;
-    char buffer[1 << 16];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-        bytes.append(buffer, n);
-    std::fclose(in);
-    const auto out = withLookChunk(bytes, look, why);
-    if (!out) return false;
-    const std::string beside = path + ".part";
-    std::FILE* file = std::fopen(beside.c_str(), "wb");
-    if (!file) return why = "cannot write " + beside, false;
-    const bool written = std::fwrite(out->data(), 1, out->size(), file) == out->size();
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(beside.c_str());
-        return why = "cannot write " + beside, false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(beside, path, ec);
-    if (ec) {
-        std::remove(beside.c_str());
-        return why = ec.message(), false;
-    }
-    return true;
 }
 
 void openPicture(World& world, LookKeeper& keeper, const std::string& path) {

@@ -33,8 +33,6 @@ std::optional<std::string> withLookChunk(std::string_view png, std::string_view 
 
 // Reads the file's look; nullopt with why.
 std::optional<std::string> readPictureLook(const std::string& path, std::string& why);
-// Adds the look to a PNG file in place (through a file beside it); false with why.
-bool writePictureLook(const std::string& path, std::string_view look, std::string& why);
 
 // Opens a captured picture on the screen: puts its look on and tells the
 // player what happened on the message panel.

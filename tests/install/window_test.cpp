@@ -2,8 +2,12 @@
 // size and place are remembered between runs unless no display can show them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "game_process.h"
@@ -86,6 +90,49 @@ TEST(Window, ARememberedPlaceNoDisplayShowsGivesTheFittedWindow) {
         EXPECT_LE(g->x + g->width, 900);
         EXPECT_LE(g->y + g->height, 1400);
         EXPECT_TRUE(game.quit());
+    }
+}
+
+TEST(Window, ItsPlaceFileIsReplacedNeverFollowedAndNoPartSurvives) {
+    if (!haveX()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, const fs::path& outside)> before;
+        bool kept; // the place is in the file after the run
+    };
+    const Case cases[] = {
+        {"a part a killed run left",
+         [](const fs::path& file, const fs::path&) {
+             std::ofstream(file.string() + ".part") << "30 40 4";
+         },
+         true},
+        {"a link pointing outside",
+         [](const fs::path& file, const fs::path& outside) { fs::create_symlink(outside, file); },
+         true},
+        {"a FIFO",
+         [](const fs::path& file, const fs::path&) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         true},
+        {"a folder", [](const fs::path& file, const fs::path&) { fs::create_directory(file); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameProcess game(kScene);
+        const fs::path outside = game.dir() / "outside.txt";
+        c.before(game.windowFile(), outside);
+        std::string error;
+        ASSERT_TRUE(game.startWindow(900, 1400, error)) << error;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(game.windowFile().string() + ".part")))
+            << "gone at start";
+        ASSERT_TRUE(game.quit());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(game.windowFile().string() + ".part")));
+        EXPECT_FALSE(fs::exists(outside)) << "written through the link";
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(game.windowFile())), c.kept);
+        if (!c.kept) continue;
+        std::ifstream in(game.windowFile());
+        int x, y, w, h;
+        EXPECT_TRUE(in >> x >> y >> w >> h);
     }
 }
 

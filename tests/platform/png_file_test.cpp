@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "../support/temp_folder.h"
+#include "platform/system/written_file.h"
 #include "platform/video/png_file.h"
 
 namespace dressup {
@@ -35,7 +35,9 @@ TEST_F(PngFile, WhatIsWrittenReadsBackWithItsAlpha) {
     for (SDL_Surface* written : {argb, abgr}) {
         const std::string path = (folder_ / "p.png").string();
         std::string why;
-        ASSERT_TRUE(writePng(written, path, why)) << why;
+        const auto png = encodePng(written, why);
+        ASSERT_TRUE(png) << why;
+        ASSERT_TRUE(replaceFile(path, *png, why)) << why;
         SDL_Surface* read = readPng(path, why);
         ASSERT_NE(read, nullptr) << why;
         EXPECT_EQ(read->format->format, Uint32(SDL_PIXELFORMAT_ARGB8888));
@@ -54,13 +56,11 @@ TEST_F(PngFile, WhatIsWrittenReadsBackWithItsAlpha) {
 
 TEST_F(PngFile, AFileThatIsNotAWholePngIsRefusedWithTheReason) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    const std::string good = (folder_ / "good.png").string();
     std::string why;
-    ASSERT_TRUE(writePng(s, good, why)) << why;
+    const auto png = encodePng(s, why);
     SDL_FreeSurface(s);
-    std::stringstream bytes;
-    bytes << std::ifstream(good, std::ios::binary).rdbuf();
-    const std::string whole = bytes.str();
+    ASSERT_TRUE(png) << why;
+    const std::string whole = *png;
     const struct {
         std::string name, bytes;
     } cases[] = {{"empty", ""},
@@ -75,9 +75,6 @@ TEST_F(PngFile, AFileThatIsNotAWholePngIsRefusedWithTheReason) {
         EXPECT_FALSE(why.empty()) << c.name;
     }
     EXPECT_EQ(readPng((folder_ / "missing.png").string(), why), nullptr);
-    SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
-    EXPECT_FALSE(writePng(one, (folder_ / "no/such/folder/p.png").string(), why));
-    SDL_FreeSurface(one);
 }
 
 } // namespace

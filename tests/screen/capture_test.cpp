@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -112,6 +114,95 @@ TEST_F(CaptureTest, WritesThePictureWithoutMenusAndNamesIt) {
     ASSERT_EQ(mh, h);
     EXPECT_EQ(differing(captured, bare, w, 100, h), 0) << "the capture shows only the picture";
     EXPECT_GT(differing(captured, menus, w, 1146, h), 720 * 40) << "the menu bar was left out";
+}
+
+// The names a capture may take from now for a few seconds, without ".png".
+std::vector<std::string> namesOfTheNextSeconds() {
+    std::vector<std::string> names;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t < now + 4; ++t) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        names.push_back(
+            fs::path(captureFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                     local.tm_hour, local.tm_min, local.tm_sec))
+                .stem()
+                .string());
+    }
+    return names;
+}
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(CaptureTest, TakesAFreeNameAndNeverWritesThroughALink) {
+    struct Case {
+        const char* name;
+        int takenFiles; // NAME.png, NAME-2.png, ... made before, after the link
+    };
+    // A dangling link with the name the capture would take next, and a second
+    // whose names are taken far beyond any counter a capture once stopped at.
+    const Case cases[] = {{"a dangling link with the next name", 0},
+                          {"1,200 names taken for that second", 1200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pics = folder / "pics", outside = folder / "outside";
+        fs::remove_all(pics);
+        fs::remove_all(outside);
+        fs::create_directories(pics);
+        fs::create_directories(outside);
+        std::vector<fs::path> before;
+        for (const std::string& stem : namesOfTheNextSeconds()) {
+            const std::string next =
+                c.takenFiles ? stem + "-" + std::to_string(c.takenFiles + 1) : stem;
+            fs::create_symlink(outside / (stem + ".png"), pics / (next + ".png"));
+            before.push_back(pics / (next + ".png"));
+            for (int n = 1; n <= c.takenFiles; ++n) {
+                const fs::path taken =
+                    pics / (n == 1 ? stem + ".png" : stem + "-" + std::to_string(n) + ".png");
+                std::ofstream(taken) << "taken";
+                before.push_back(taken);
+            }
+        }
+        startWithHost(pics.string());
+        tapObject("Titlepanel1Capture");
+        tw.reset();
+        host.reset();
+
+        EXPECT_TRUE(fs::is_empty(outside)) << "nothing is written outside the folder";
+        std::vector<fs::path> made;
+        for (const fs::path& p : pictures())
+            if (std::find(before.begin(), before.end(), p) == before.end()) made.push_back(p);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(made[0])));
+        int w = 0, h = 0;
+        EXPECT_FALSE(pixels(made[0], w, h).empty()) << "a whole picture";
+        for (const fs::path& p : before) {
+            if (fs::is_symlink(p))
+                EXPECT_EQ(fs::read_symlink(p).parent_path(), outside) << "the link is untouched";
+            else
+                EXPECT_EQ(contents(p), "taken") << p << " was overwritten";
+        }
+    }
+}
+
+TEST_F(CaptureTest, APartThatAnEarlierRunLeftGoesAtStart) {
+    // Earlier versions wrote a capture's look into NAME.png.part and renamed it;
+    // a run ended between the two left the part.
+    const fs::path pics = folder / "pics";
+    fs::create_directories(pics);
+    const fs::path stale = pics / "dressup-2026-03-07-090502.png.part";
+    std::ofstream(stale) << "half a picture";
+    const fs::path picture = pics / "dressup-2026-03-07-090502.png";
+    std::ofstream(picture) << "the picture";
+    const fs::path others = pics / "holiday.png.part";
+    std::ofstream(others) << "not the game's";
+    startWithHost(pics.string());
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(contents(picture), "the picture");
+    EXPECT_EQ(contents(others), "not the game's");
 }
 
 TEST_F(CaptureTest, SaysSoWhenThePictureCannotBeWritten) {

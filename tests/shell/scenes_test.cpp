@@ -162,8 +162,9 @@ struct RecordingDisplay : Display {
         calls.push_back(std::to_string(width) + "x" + std::to_string(height) +
                         (fullScreen ? " full screen" : " windowed"));
     }
-    bool capture(const std::string&, const std::vector<ObjectRef>&, std::string&) override {
-        return false;
+    std::string capture(const std::string&, const std::vector<ObjectRef>&, const PngAddition&,
+                        std::string&) override {
+        return "";
     }
     std::string picturesFolder() const override { return ""; }
     std::vector<std::string> calls;

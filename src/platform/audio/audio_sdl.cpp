@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
-#include "platform/core/log.h"
 #include "platform/audio/mixer_library.h"
+#include "platform/core/log.h"
+#include "platform/system/mapped_file.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/page.h"
 #endif
@@ -20,11 +21,29 @@ namespace dressup {
 
 namespace {
 
+// Far above the game's music (minutes of a WAV), short of what SDL can take.
+constexpr std::size_t kMaxSoundBytes = 256u << 20;
+
+// A sound file where it lies, read only as SDL reads it. Only a regular file
+// of at most kMaxSoundBytes (never a FIFO or a device, which would hold the
+// game); anything else is empty, told like a missing file.
+MappedFile soundFile(const std::string& path) {
+    MappedFile file(path);
+    if (file.size() > kMaxSoundBytes) return {};
+    if (file.empty()) SDL_SetError("not a regular sound file of at most %zu bytes", kMaxSoundBytes);
+    return file;
+}
+
+SDL_RWops* readerOf(const MappedFile& file) {
+    return file.empty() ? nullptr : SDL_RWFromConstMem(file.data(), int(file.size()));
+}
+
 // Seconds of sound in a WAV file, or a negative number when it cannot be read.
 // Its chunk headers tell it; the samples (megabytes of music) are only read
 // when the headers do not make sense, by SDL itself.
 double wavSeconds(const std::string& path) {
-    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+    const MappedFile file = soundFile(path);
+    if (SDL_RWops* rw = readerOf(file)) {
         const auto le32 = [](const Uint8* b) {
             return Uint32(b[0]) | Uint32(b[1]) << 8 | Uint32(b[2]) << 16 | Uint32(b[3]) << 24;
         };
@@ -58,7 +77,8 @@ double wavSeconds(const std::string& path) {
     SDL_AudioSpec wav;
     Uint8* samples = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wav, &samples, &bytes)) return -1;
+    if (SDL_RWops* rw = readerOf(file); !rw || !SDL_LoadWAV_RW(rw, 1, &wav, &samples, &bytes))
+        return -1;
     SDL_FreeWAV(samples);
     const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
     if (frameBytes <= 0 || wav.freq <= 0) return -1;
@@ -195,7 +215,9 @@ class MixerAudio final : public AudioDevice {
 #ifdef __EMSCRIPTEN__
             fetchIfMissing(clip.path); // a page's sounds arrive when first played
 #endif
-            it->second = mix_.loadWavRw(SDL_RWFromFile(clip.path.c_str(), "rb"), 1);
+            const MappedFile file = soundFile(clip.path);
+            SDL_RWops* rw = readerOf(file);
+            it->second = rw ? mix_.loadWavRw(rw, 1) : nullptr;
             if (!it->second)
                 logLine("audio", "cannot load the sound " + clip.path + ": " + SDL_GetError());
         }

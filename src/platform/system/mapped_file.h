@@ -1,7 +1,8 @@
 #pragma once
 // A file mapped read-only into memory: read where it lies in the page cache
 // instead of copied into a buffer. Empty when the file cannot be opened or
-// mapped (or is empty); unmapped when it goes.
+// mapped, is empty or is no regular file (opened without blocking, so a FIFO
+// never holds the game); unmapped when it goes.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/system/regular_file.h"
 #include "platform/system/user_folders.h"
+#include "platform/system/written_file.h"
 #include "platform/video/png_file.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/page.h"
@@ -29,10 +31,23 @@ struct WindowState {
 
 WindowState readWindowState(const std::string& file) {
     WindowState s;
-    std::ifstream in(file);
+    std::string text, why;
+    if (file.empty() || !readRegularFile(file, 256, text, why)) return s;
+    std::istringstream in(text);
     int x, y, w, h;
     if (in >> x >> y >> w >> h && w >= 180 && h >= 320 && w <= 8192 && h <= 8192) s = {x, y, w, h};
     return s;
+}
+
+// What a run ended between writing a capture's look and renaming it into place
+// left beside the picture (captures are now written whole, in one go).
+void removeStaleCaptureParts(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string(), path = it->path().string();
+        if (name.starts_with("dressup-") && name.ends_with(".png.part"))
+            removeStalePart(path.substr(0, path.size() - kPartSuffix.size()));
+    }
 }
 
 // A remembered window is kept only where a display still shows a good part of
@@ -54,7 +69,11 @@ bool placeable(const WindowState& s) {
 // XDG_PICTURES_DIR from user-dirs.dirs: a line XDG_PICTURES_DIR="$HOME/Pictures"
 // (a path that is absolute or starts with $HOME/); empty when absent.
 std::string userPicturesDir() {
-    std::ifstream in(xdgFolder("XDG_CONFIG_HOME", homeFolder() / ".config") / "user-dirs.dirs");
+    std::string text, why;
+    readRegularFile(
+        (xdgFolder("XDG_CONFIG_HOME", homeFolder() / ".config") / "user-dirs.dirs").string(),
+        64 << 10, text, why);
+    std::istringstream in(text);
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=\"";
     while (std::getline(in, line)) {
@@ -104,6 +123,7 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
         if (!startVideo(error)) return nullptr;
         // A portrait window that fits the desktop, unless one was remembered.
         WindowState s = readWindowState(options.windowStateFile);
+        removeStalePart(options.windowStateFile);
         if (s.w != 0 && !placeable(s)) s = WindowState{};
 #ifdef __EMSCRIPTEN__
         // The page's canvas holds the logical screen pixel for pixel and the
@@ -150,6 +170,7 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
         SDL_RenderSetLogicalSize(host->sdl_, kScreenWidth, kScreenHeight);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     }
+    removeStaleCaptureParts(host->picturesFolder());
 #ifdef __EMSCRIPTEN__
     const int decoders = 0; // a page has no threads: pictures decode as they are drawn
 #else
@@ -189,20 +210,10 @@ void Host::saveWindowState() {
     SDL_GetWindowSize(window_, &w, &h);
     std::error_code ec;
     fs::create_directories(fs::path(options_.windowStateFile).parent_path(), ec);
-    // Written aside and renamed, so a run killed midway leaves the old file whole.
-    const std::string part = options_.windowStateFile + ".part";
-    {
-        std::ofstream out(part);
-        out << x << ' ' << y << ' ' << w << ' ' << h << '\n';
-        if (!out.flush()) {
-            logLine("window", "cannot write " + part);
-            return;
-        }
-    }
-    fs::rename(part, options_.windowStateFile, ec);
-    if (!ec) return;
-    logLine("window", "cannot keep the window's place: " + ec.message());
-    fs::remove(part, ec); // a folder where the file should be, say: nothing is left behind
+    const std::string text = std::to_string(x) + ' ' + std::to_string(y) + ' ' + std::to_string(w) +
+                             ' ' + std::to_string(h) + '\n';
+    if (std::string why; !replaceFile(options_.windowStateFile, text, why))
+        logLine("window", "cannot keep the window's place: " + why);
 }
 
 void Host::toggleFullScreen() {
@@ -323,16 +334,16 @@ void Host::present() {
 #endif
 }
 
-bool Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::string& path,
-                         std::string& error) {
-    if (!world_) return error = "no world", false;
+std::optional<std::string> Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut,
+                                               std::string& error) {
+    if (!world_) return error = "no world", std::nullopt;
     SDL_Surface* target = surface_;
     Renderer* renderer = renderer_.get();
     if (!surface_) {
         if (!shotSurface_) {
             shotSurface_ = makeScreenSurface();
             shotSdl_ = shotSurface_ ? SDL_CreateSoftwareRenderer(shotSurface_) : nullptr;
-            if (!shotSdl_) return error = SDL_GetError(), false;
+            if (!shotSdl_) return error = SDL_GetError(), std::nullopt;
             shotRenderer_ = std::make_unique<Renderer>(shotSdl_, 32u << 20, 0, *options_.fonts);
         }
         target = shotSurface_;
@@ -340,37 +351,43 @@ bool Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::stri
     }
     renderer->draw(*world_, leaveOut, true);
     SDL_RenderPresent(target == surface_ ? sdl_ : shotSdl_);
-    std::error_code ec;
-    if (const fs::path dir = fs::path(path).parent_path(); !dir.empty())
-        fs::create_directories(dir, ec);
-    if (std::string why; !writePng(target, path, why)) {
-        error = "cannot write " + path + ": " + why;
-        return false;
-    }
+    auto png = encodePng(target, error);
     // The headless frame must show the full screen again afterwards.
     if (target == surface_ && !leaveOut.empty()) renderer_->draw(*world_);
-    return true;
+    return png;
 }
 
 bool Host::screenshot(const std::string& pngPath, std::string& error) {
-    if (!drawOffscreen({}, pngPath, error)) return false;
+    const auto png = drawOffscreen({}, error);
+    if (!png) return false;
+    std::error_code ec;
+    if (const fs::path dir = fs::path(pngPath).parent_path(); !dir.empty())
+        fs::create_directories(dir, ec);
+    if (!replaceFile(pngPath, *png, error)) return false;
 #ifdef __EMSCRIPTEN__
     announceFile("dressup-shot", pngPath, true);
 #endif
     return true;
 }
 
-bool Host::capture(const std::string& pngPath, const std::vector<ObjectRef>& leaveOut,
-                   std::string& error) {
+std::string Host::capture(const std::string& name, const std::vector<ObjectRef>& leaveOut,
+                          const PngAddition& addition, std::string& error) {
     std::vector<ObjectRef> all = leaveOut;
     if (captureLeavesOut_)
         for (ObjectRef r : captureLeavesOut_())
             all.push_back(r);
-    if (!drawOffscreen(all, pngPath, error)) return false;
+    auto png = drawOffscreen(all, error);
+    if (!png) return "";
+    if (addition) addition(*png);
+    const std::string folder = picturesFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const auto path = writeNewFile(folder, name, ".png", *png, error);
+    if (!path) return error = "cannot write into " + folder + ": " + error, "";
 #ifdef __EMSCRIPTEN__
-    offerDownload(pngPath, fs::path(pngPath).filename().string());
+    offerDownload(*path, fs::path(*path).filename().string());
 #endif
-    return true;
+    return *path;
 }
 
 void Host::keepAwake(bool awake) {

@@ -81,15 +81,16 @@ class Host : public Display {
     // Display
     void keepAwake(bool awake) override;
     void requestResolution(int width, int height, bool fullScreen) override;
-    bool capture(const std::string& pngPath, const std::vector<ObjectRef>& leaveOut,
-                 std::string& error) override;
+    std::string capture(const std::string& name, const std::vector<ObjectRef>& leaveOut,
+                        const PngAddition& addition, std::string& error) override;
     std::string picturesFolder() const override;
     void prefetch(const Sprite& sprite, int width, int height) override;
 
   private:
     Host() = default;
-    bool drawOffscreen(const std::vector<ObjectRef>& leaveOut, const std::string& path,
-                       std::string& error);
+    // The frame without `leaveOut` as PNG bytes; nullopt with error.
+    std::optional<std::string> drawOffscreen(const std::vector<ObjectRef>& leaveOut,
+                                             std::string& error);
     void saveWindowState();
     void toggleFullScreen();
 

@@ -43,23 +43,33 @@ SDL_Surface* readPng(const std::string& path, std::string& why) {
     return surface;
 }
 
-bool writePng(SDL_Surface* surface, const std::string& path, std::string& why) {
+std::optional<std::string> encodePng(SDL_Surface* surface, std::string& why) {
     SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
                             ? surface
                             : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return why = SDL_GetError(), false;
+    if (!argb) return why = SDL_GetError(), std::nullopt;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(argb->w);
     image.height = png_uint_32(argb->h);
     image.format = PNG_FORMAT_BGRA;
     if (SDL_MUSTLOCK(argb)) SDL_LockSurface(argb);
-    const bool ok =
-        png_image_write_to_file(&image, path.c_str(), 0, argb->pixels, argb->pitch, nullptr);
+    // The first pass only measures; the second writes into a buffer of that size.
+    png_alloc_size_t size = 0;
+    std::optional<std::string> bytes;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, argb->pixels, argb->pitch, nullptr)) {
+        bytes.emplace(size, '\0');
+        if (!png_image_write_to_memory(&image, bytes->data(), &size, 0, argb->pixels, argb->pitch,
+                                       nullptr))
+            bytes.reset();
+        else
+            bytes->resize(size);
+    }
     if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
-    if (!ok) why = image.message;
+    if (!bytes) why = image.message;
+    png_image_free(&image);
     if (argb != surface) SDL_FreeSurface(argb);
-    return ok;
+    return bytes;
 }
 
 } // namespace dressup

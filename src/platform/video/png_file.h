@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace dressup {
@@ -21,7 +22,9 @@ inline constexpr unsigned kMaxPngSide = 8192;
 // a regular file is read (never a FIFO or a device), and none beyond the bounds.
 SDL_Surface* readPng(const std::string& path, std::string& why);
 
-// Writes the surface with its alpha; false with why.
-bool writePng(SDL_Surface* surface, const std::string& path, std::string& why);
+// The surface with its alpha as the bytes of a PNG file; nullopt with why. The
+// bytes are made in memory so that whoever writes them chooses how the file is
+// created.
+std::optional<std::string> encodePng(SDL_Surface* surface, std::string& why);
 
 } // namespace dressup

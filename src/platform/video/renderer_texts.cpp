@@ -37,11 +37,11 @@ TTF_Font* Renderer::font(int size, bool bold) {
     TTF_Font* f = nullptr;
     const bool ttf = textLibraryReady();
     if (ttf && !path.empty()) {
-        // A file that cannot be mapped (or is too large for SDL) is opened by name.
+        // Only a regular file is mapped (a FIFO would hold the game); one larger
+        // than SDL reads from memory is no font of ours.
         const MappedFile& file = mappedFont(path);
-        f = !file.empty() && file.size() < INT32_MAX
-                ? TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), int(file.size())), 1, size)
-                : TTF_OpenFont(path.c_str(), size);
+        if (!file.empty() && file.size() < INT32_MAX)
+            f = TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), int(file.size())), 1, size);
     }
     if (ttf && !f && !path.empty()) logLine("render", "cannot open font " + path);
     fonts_[key] = f;
