@@ -37,12 +37,12 @@ struct SceneLoad : ::testing::Test {
 };
 
 TEST_F(SceneLoad, ASceneLoadedOnAThreadWakesWhenTold) {
-    const auto scene = nlohmann::json::parse(R"({"objects": [
+    const std::string scene = R"({"objects": [
         {"name": "A", "components": [{"type": "Probe", "value": 3}]},
         {"name": "Off", "active": false, "components": [{"type": "Probe"}]}
-    ]})");
+    ]})";
     std::string error = "not run";
-    std::jthread([&] { error = loadSceneJson(*tw.world, tw.options, scene, "first"); }).join();
+    std::jthread([&] { error = loadSceneText(*tw.world, tw.options, scene, "first"); }).join();
     ASSERT_EQ(error, "");
     ASSERT_NE(probe("A"), nullptr);
     EXPECT_EQ(probe("A")->value, 3);

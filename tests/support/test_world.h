@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "game/game_components.h"
 #include "game/scene_options.h"
 #include "platform/core/components.h"
@@ -43,7 +41,7 @@ struct TestWorld {
         world->setSceneSource([this](World& w, const std::string& name) {
             auto it = inlineScenes.find(name);
             if (it != inlineScenes.end())
-                return loadSceneJson(w, options, nlohmann::json::parse(it->second), name);
+                return loadSceneText(w, options, it->second, name);
             return loadSceneFile(w, options, name);
         });
     }

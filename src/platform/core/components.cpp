@@ -11,41 +11,40 @@
 namespace dressup {
 
 template <> struct FieldCodec<ButtonCall> {
-    static bool load(ButtonCall& v, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
-        // Each key looked up once: a screen holds thousands of button calls.
-        const auto find = [&j](const char* key) { return j.is_object() ? j.find(key) : j.end(); };
-        const auto target = find("target"), component = find("component"), op = find("op"),
-                   arg = find("arg");
-        if (target == j.end() || component == j.end() || op == j.end())
+    static bool load(ButtonCall& v, const SceneValue& j, LoadContext& ctx, std::string& err) {
+        const SceneValue* target = j.find("target");
+        const SceneValue* component = j.find("component");
+        const SceneValue* op = j.find("op");
+        const SceneValue* arg = j.find("arg");
+        if (!target || !component || !op)
             return err = "expected {\"target\", \"component\", \"op\", \"arg\"}", false;
-        if (!target->is_string() || !component->is_string() || !op->is_string())
+        if (!target->isText() || !component->isText() || !op->isText())
             return err = "target, component and op must be texts", false;
-        v.component = component->get_ref<const std::string&>();
-        v.operation = op->get_ref<const std::string&>();
+        v.component = component->str();
+        v.operation = op->str();
         const TypeInfo* type = ctx.registry().find(v.component);
         if (!type) return err = "unknown component type \"" + v.component + "\"", false;
         const OperationInfo* operation = type->operation(v.operation);
         if (!operation)
             return err = v.component + " has no operation \"" + v.operation + "\"", false;
-        const std::string& targetName = target->get_ref<const std::string&>();
-        if (!ctx.object(targetName, v.target, err)) return false;
+        if (!ctx.object(target->str(), v.target, err)) return false;
         std::uint32_t index = 0, generation = 0;
-        if (!ctx.component(targetName, type->type, index, generation, err)) return false;
-        const bool hasArg = arg != j.end() && !arg->is_null();
+        if (!ctx.component(target->str(), type->type, index, generation, err)) return false;
+        const bool hasArg = arg && !arg->isNull();
         switch (operation->arg) {
         case ArgKind::None:
             if (hasArg) return err = v.component + "." + v.operation + " takes no argument", false;
             v.arg = std::monostate{};
             break;
         case ArgKind::Int:
-            if (!hasArg || !arg->is_number_integer())
+            if (!hasArg || !arg->isInteger())
                 return err = v.component + "." + v.operation + " takes an integer arg", false;
-            v.arg = std::int32_t(arg->get<std::int64_t>());
+            v.arg = std::int32_t(arg->toInt64());
             break;
         case ArgKind::Text:
-            if (!hasArg || !arg->is_string())
+            if (!hasArg || !arg->isText())
                 return err = v.component + "." + v.operation + " takes a text arg", false;
-            v.arg = arg->get<std::string>();
+            v.arg = arg->string();
             break;
         }
         return true;

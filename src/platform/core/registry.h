@@ -17,8 +17,6 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -27,17 +25,18 @@
 namespace dressup {
 
 class World;
+struct SceneValue;
 
 // Resolves names while a scene or template is loaded.
 class LoadContext {
 public:
     virtual ~LoadContext() = default;
     // Returns false and sets error when the name names no object or several.
-    virtual bool object(const std::string& name, ObjectRef& out, std::string& error) = 0;
-    virtual bool component(const std::string& name, std::type_index type, std::uint32_t& index,
+    virtual bool object(std::string_view name, ObjectRef& out, std::string& error) = 0;
+    virtual bool component(std::string_view name, std::type_index type, std::uint32_t& index,
                            std::uint32_t& generation, std::string& error) = 0;
-    virtual Sprite sprite(const std::string& name, std::string& error) = 0;
-    virtual AudioClip audio(const std::string& name, std::string& error) = 0;
+    virtual Sprite sprite(std::string_view name, std::string& error) = 0;
+    virtual AudioClip audio(std::string_view name, std::string& error) = 0;
     virtual const class TypeRegistry& registry() const = 0;
 };
 
@@ -56,7 +55,7 @@ enum class ArgKind { None, Int, Text };
 
 struct FieldInfo {
     std::string name;
-    std::function<bool(Component&, const nlohmann::json&, LoadContext&, std::string& error)> load;
+    std::function<bool(Component&, const SceneValue&, LoadContext&, std::string& error)> load;
     std::function<void(Component& copy, const Component& original, const Remap&)> copy;
 };
 
@@ -113,7 +112,7 @@ public:
         };
         info_.fields.push_back(FieldInfo{
             std::move(name),
-            [of](Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+            [of](Component& c, const SceneValue& j, LoadContext& ctx, std::string& err) {
                 return FieldCodec<F>::load(of(c), j, ctx, err);
             },
             [of](Component& copy, const Component& original, const Remap& remap) {

@@ -2,14 +2,11 @@
 
 #include <cctype>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/scene/scene_loader.h"
 
 namespace dressup {
-
-using nlohmann::json;
 
 namespace {
 
@@ -118,7 +115,7 @@ class ExprParser {
 };
 } // namespace
 
-bool evaluateExpression(const std::string& expr, const Vars& vars, long long& out,
+bool evaluateExpression(std::string_view expr, const Vars& vars, long long& out,
                         std::string& error) {
     return ExprParser(expr, vars).parse(out, error);
 }
@@ -138,31 +135,28 @@ const std::string* textVariable(const Texts& texts, std::string_view expr) {
 
 // A text with {expr} replaced by the value of expr; a text that is only {expr}
 // becomes a number, or the text of a text variable.
-bool substituteText(const std::string& s, const Vars& vars, const Texts& texts, json& out,
-                    std::string& error) {
+bool substituteText(std::string_view s, const Vars& vars, const Texts& texts, SceneArena& arena,
+                    SceneValue& out, std::string& error) {
     std::size_t open = s.find('{');
-    if (open == std::string::npos) {
-        out = s;
-        return true;
-    }
     std::string text;
     std::size_t i = 0;
     for (;;) {
         text.append(s, i, open - i);
         const std::size_t close = s.find('}', open);
-        if (close == std::string::npos) return error = "unclosed '{' in \"" + s + "\"", false;
-        const std::string_view inner = std::string_view(s).substr(open + 1, close - open - 1);
+        if (close == std::string::npos)
+            return error = "unclosed '{' in \"" + std::string(s) + "\"", false;
+        const std::string_view inner = s.substr(open + 1, close - open - 1);
         const bool whole = open == 0 && close == s.size() - 1;
         if (const std::string* given = textVariable(texts, inner)) {
-            if (whole) return out = *given, true;
+            if (whole) return out = arena.text(*given), true;
             text += *given;
         } else {
             long long v;
             if (!ExprParser(inner, vars).parse(v, error)) {
-                error = "in \"" + s + "\": " + error;
+                error = "in \"" + std::string(s) + "\": " + error;
                 return false;
             }
-            if (whole) return out = v, true;
+            if (whole) return out = arena.integer(v), true;
             text += std::to_string(v);
         }
         i = close + 1;
@@ -172,52 +166,37 @@ bool substituteText(const std::string& s, const Vars& vars, const Texts& texts, 
             break;
         }
     }
-    out = std::move(text);
+    out = arena.text(text);
     return true;
 }
 
 } // namespace
 
-bool isListRule(const json& j) {
-    return j.is_object() && j.contains("item") && (j.contains("range") || j.contains("category"));
-}
-
-bool substitute(const json& v, const Vars& vars, const Texts& texts, json& out,
-                std::string& error) {
-    if (v.is_string())
-        return substituteText(v.get_ref<const std::string&>(), vars, texts, out, error);
-    if (v.is_array()) {
-        out = json::array();
-        auto& items = out.get_ref<json::array_t&>();
-        items.reserve(v.size());
-        for (const auto& item : v)
-            if (!substitute(item, vars, texts, items.emplace_back(), error)) return false;
-        return true;
-    }
-    if (v.is_object()) {
-        out = json::object();
-        auto& fields = out.get_ref<json::object_t&>();
-        // A list rule's item waits for its own variables.
-        const bool rule = isListRule(v);
-        for (const auto& [k, item] : v.items()) {
-            json& field = fields.emplace_hint(fields.end(), k, json())->second;
-            if (rule && k != "range")
-                field = item;
-            else if (!substitute(item, vars, texts, field, error))
-                return false;
+bool substitute(const SceneValue& v, const Vars& vars, const Texts& texts, SceneArena& arena,
+                SceneValue& out, std::string& error) {
+    if (!(v.flags & SceneValue::kBrace)) return out = v, true;
+    if (v.isText()) return substituteText(v.str(), vars, texts, arena, out, error);
+    if (v.isList()) {
+        SceneValue* items = arena.room<SceneValue>(v.count);
+        for (std::size_t i = 0; i < v.count; ++i) {
+            new (items + i) SceneValue();
+            if (!substitute(v.items[i], vars, texts, arena, items[i], error)) return false;
         }
+        out = arena.list(items, v.count);
         return true;
     }
-    out = v;
+    // A list rule's item waits for its own variables.
+    const bool rule = isListRule(v);
+    SceneMember* members = arena.room<SceneMember>(v.count);
+    for (std::size_t i = 0; i < v.count; ++i) {
+        const SceneMember& m = v.members[i];
+        new (members + i) SceneMember{m.key, m.value};
+        if ((!rule || m.key == "range") &&
+            !substitute(m.value, vars, texts, arena, members[i].value, error))
+            return false;
+    }
+    out = arena.map(members, v.count);
     return true;
-}
-
-bool needsSubstitution(const json& j) {
-    if (j.is_string()) return j.get_ref<const std::string&>().find('{') != std::string::npos;
-    if (j.is_array() || j.is_object())
-        for (const auto& item : j)
-            if (needsSubstitution(item)) return true;
-    return false;
 }
 
 namespace {
@@ -230,105 +209,110 @@ bool checkRange(long long from, long long to, std::string& error) {
     if (to - from > kMaxRangeSpan) return error = "range too long", false;
     return true;
 }
-} // namespace
 
-bool readRange(const json& rule, Vars& vars, long long& from, long long& to, std::string& var,
-               std::string& error) {
-    auto num = [&](const json& v, long long& out) {
-        if (v.is_number_integer()) return out = v.get<long long>(), true;
-        if (v.is_string()) return evaluateExpression(v.get<std::string>(), vars, out, error);
-        error = "range bounds must be integers or expressions";
-        return false;
-    };
-    if (rule.is_array()) {
-        if (rule.size() != 2) return error = "a range is [from, to]", false;
-        return num(rule[0], from) && num(rule[1], to) && checkRange(from, to, error);
-    }
-    if (!rule.is_object() || !rule.contains("from") || !rule.contains("to"))
-        return error = "repeat needs \"from\" and \"to\"", false;
-    if (rule.contains("var")) {
-        if (!rule["var"].is_string()) return error = "\"var\" must be a name", false;
-        var = rule["var"].get<std::string>();
-    }
-    return num(rule["from"], from) && num(rule["to"], to) && checkRange(from, to, error);
-}
-
-bool hasListRange(const json& j) {
-    if (isListRule(j)) return true;
-    if (j.is_array() || j.is_object())
-        for (const auto& item : j)
-            if (hasListRange(item)) return true;
+bool bound(const SceneValue& v, const Vars& vars, long long& out, std::string& error) {
+    if (v.isInteger()) return out = v.toInt64(), true;
+    if (v.isText()) return evaluateExpression(v.str(), vars, out, error);
+    error = "range bounds must be integers or expressions";
     return false;
 }
+} // namespace
 
-bool categoryItems(const SceneCategories* categories, const json& name, int& count,
+bool readBounds(const SceneValue& first, const SceneValue& last, const Vars& vars, long long& from,
+                long long& to, std::string& error) {
+    return bound(first, vars, from, error) && bound(last, vars, to, error) &&
+           checkRange(from, to, error);
+}
+
+bool readRangeVar(const SceneValue& rule, std::string& var, std::string& error) {
+    if (const SceneValue* name = rule.find("var")) {
+        if (!name->isText()) return error = "\"var\" must be a name", false;
+        var = name->string();
+    }
+    return true;
+}
+
+bool readRange(const SceneValue& rule, const Vars& vars, long long& from, long long& to,
+               std::string& var, std::string& error) {
+    if (rule.isList()) {
+        if (rule.size() != 2) return error = "a range is [from, to]", false;
+        return readBounds(rule[0], rule[1], vars, from, to, error);
+    }
+    const SceneValue* first = rule.find("from");
+    const SceneValue* last = rule.find("to");
+    if (!first || !last) return error = "repeat needs \"from\" and \"to\"", false;
+    return readRangeVar(rule, var, error) && readBounds(*first, *last, vars, from, to, error);
+}
+
+bool categoryItems(const SceneCategories* categories, const SceneValue& name, int& count,
                    std::string& error) {
-    if (!name.is_string()) return error = "\"category\" names a category", false;
-    const std::string& category = name.get_ref<const std::string&>();
-    count = categories ? categories->items(category) : -1;
-    if (count < 0) return error = "no category \"" + category + "\" in the wardrobe", false;
+    if (!name.isText()) return error = "\"category\" names a category", false;
+    count = categories ? categories->items(name.str()) : -1;
+    if (count < 0) return error = "no category \"" + name.string() + "\" in the wardrobe", false;
     return true;
 }
 
 namespace {
 // The values of one list rule (a range's or a category's), in order.
-bool expandRule(const json& rule, ListScope& scope, json& out, std::string& error) {
+bool expandRule(const SceneValue& rule, ListScope& scope, std::vector<SceneValue>& out,
+                std::string& error) {
     long long from = 1, to = 0;
-    if (rule.contains("as") && !rule["as"].is_string())
-        return error = "\"as\" must be a name", false;
-    std::string var = rule.value("as", std::string("i"));
-    const json* category = rule.contains("category") ? &rule["category"] : nullptr;
+    const SceneValue* as = rule.find("as");
+    if (as && !as->isText()) return error = "\"as\" must be a name", false;
+    std::string var = as ? as->string() : std::string("i");
+    const SceneValue* category = rule.find("category");
     if (category) {
         int count;
         if (!categoryItems(scope.categories, *category, count, error)) return false;
         to = count;
-    } else if (!readRange(rule["range"], scope.vars, from, to, var, error)) {
+    } else if (!readRange(*rule.find("range"), scope.vars, from, to, var, error)) {
         return false;
     }
     if (to >= from && (scope.budget -= to - from + 1) < 0)
         return error = "lists expand to more than " + std::to_string(kMaxListValues) + " values",
                false;
+    const SceneValue& item = *rule.find("item");
     for (long long n = from; n <= to; ++n) {
         const std::size_t numbers = scope.vars.size(), texts = scope.texts.size();
-        if (category)
-            scope.categories->values(category->get_ref<const std::string&>(), int(n), scope.vars,
-                                     scope.texts);
+        if (category) scope.categories->values(category->str(), int(n), scope.vars, scope.texts);
         scope.vars.emplace_back(var, n);
-        json value;
-        const bool ok = substitute(rule["item"], scope.vars, scope.texts, value, error) &&
-                        expandLists(value, scope, error);
+        SceneValue value, expanded;
+        const bool ok = substitute(item, scope.vars, scope.texts, scope.arena, value, error) &&
+                        expandLists(value, scope, expanded, error);
         scope.vars.resize(numbers);
         scope.texts.resize(texts);
         if (!ok) return false;
-        out.push_back(std::move(value));
+        out.push_back(expanded);
     }
     return true;
 }
 } // namespace
 
-bool expandLists(json& j, ListScope& scope, std::string& error) {
-    if (j.is_object()) {
-        if (isListRule(j)) {
-            json list = json::array();
-            if (!expandRule(j, scope, list, error)) return false;
-            j = std::move(list);
+bool expandLists(const SceneValue& v, ListScope& scope, SceneValue& out, std::string& error) {
+    if (!(v.flags & SceneValue::kListRule)) return out = v, true;
+    std::vector<SceneValue> items;
+    if (v.isMap()) {
+        if (isListRule(v)) {
+            if (!expandRule(v, scope, items, error)) return false;
+            out = scope.arena.listCopy(items.data(), items.size());
             return true;
         }
-        for (auto& [k, v] : j.items())
-            if (!expandLists(v, scope, error)) return false;
+        SceneMember* members = scope.arena.room<SceneMember>(v.count);
+        for (std::size_t i = 0; i < v.count; ++i) {
+            new (members + i) SceneMember{v.members[i].key, SceneValue()};
+            if (!expandLists(v.members[i].value, scope, members[i].value, error)) return false;
+        }
+        out = scope.arena.map(members, v.count);
         return true;
     }
-    if (!j.is_array()) return true;
-    json out = json::array();
-    for (auto& item : j) {
+    for (const SceneValue& item : v) {
         if (isListRule(item)) {
-            if (!expandRule(item, scope, out, error)) return false;
+            if (!expandRule(item, scope, items, error)) return false;
         } else {
-            if (!expandLists(item, scope, error)) return false;
-            out.push_back(std::move(item));
+            if (!expandLists(item, scope, items.emplace_back(), error)) return false;
         }
     }
-    j = std::move(out);
+    out = scope.arena.listCopy(items.data(), items.size());
     return true;
 }
 

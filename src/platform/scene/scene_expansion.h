@@ -12,9 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_value.h"
 
 namespace dressup {
 
@@ -25,42 +24,38 @@ inline constexpr long long kMaxRangeSpan = 100000;
 inline constexpr long long kMaxRangeBound = 1LL << 40;
 inline constexpr long long kMaxListValues = 200000;
 
-// A list element that stands for several values: a range's or a category's.
-bool isListRule(const nlohmann::json& j);
-
-// Writes the value with {expr} replaced in its texts into out (a text that is
-// only {expr} becomes a number, or the text of a text variable), building the
-// copy as it goes: a repeated object's values are made once per copy, not
-// copied and then rewritten. A list rule keeps its item for the item's own
-// variables.
-bool substitute(const nlohmann::json& v, const Vars& vars, const Texts& texts, nlohmann::json& out,
-                std::string& error);
-
-// Whether substitute could change the value: a text in it holds a '{'.
-bool needsSubstitution(const nlohmann::json& j);
+// Makes the value with {expr} replaced in its texts (a text that is only
+// {expr} becomes a number, or the text of a text variable). Only the parts that
+// change are made anew, in the arena; the rest is shared with the value as
+// written. A list rule keeps its item for the item's own variables.
+bool substitute(const SceneValue& v, const Vars& vars, const Texts& texts, SceneArena& arena,
+                SceneValue& out, std::string& error);
 
 // Reads a range, [from, to] or {"var", "from", "to"}, its bounds integers or
 // expressions; var is left as it is unless the range names one.
-bool readRange(const nlohmann::json& rule, Vars& vars, long long& from, long long& to,
+bool readRange(const SceneValue& rule, const Vars& vars, long long& from, long long& to,
                std::string& var, std::string& error);
-
-// Whether expandLists would change the value: it holds a list rule.
-bool hasListRange(const nlohmann::json& j);
+// Reads a range's two bounds, integers or expressions.
+bool readBounds(const SceneValue& first, const SceneValue& last, const Vars& vars, long long& from,
+                long long& to, std::string& error);
+// Reads a range's "var", if it names one.
+bool readRangeVar(const SceneValue& rule, std::string& var, std::string& error);
 
 // The number of items of the category a repeat or list names, or false.
-bool categoryItems(const SceneCategories* categories, const nlohmann::json& name, int& count,
+bool categoryItems(const SceneCategories* categories, const SceneValue& name, int& count,
                    std::string& error);
 
-// What expandLists reads and keeps: the variables, the game's categories and
-// how many more values lists may make.
+// What expandLists reads and keeps: the variables, the game's categories, how
+// many more values lists may make and where the values go.
 struct ListScope {
     Vars& vars;
     Texts& texts;
     const SceneCategories* categories;
     long long& budget;
+    SceneArena& arena;
 };
 
-// Expands the list rules of lists (recursively through the value).
-bool expandLists(nlohmann::json& j, ListScope& scope, std::string& error);
+// Makes the value with the list rules of its lists expanded (recursively through it).
+bool expandLists(const SceneValue& v, ListScope& scope, SceneValue& out, std::string& error);
 
 } // namespace dressup

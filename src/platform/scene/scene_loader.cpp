@@ -3,23 +3,17 @@
 #include <array>
 #include <cctype>
 #include <deque>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_expansion.h"
+#include "platform/scene/scene_value.h"
 #include "platform/system/regular_file.h"
 
 namespace dressup {
-
-using nlohmann::json;
 
 // What one scene may make in all: some times the game's screens (about 2600
 // objects), short of a load that takes seconds.
@@ -33,49 +27,26 @@ constexpr int kMaxValueDepth = 256;
 
 namespace {
 
-// Whether a value nests deeper than the walks may go; found without recursing.
-bool nestedTooDeeply(const json& root) {
-    std::vector<std::pair<const json*, int>> stack{{&root, 1}};
-    while (!stack.empty()) {
-        const auto [value, depth] = stack.back();
-        stack.pop_back();
-        if (!value->is_structured()) continue;
-        if (depth > kMaxValueDepth) return true;
-        for (const json& child : *value)
-            stack.emplace_back(&child, depth + 1);
-    }
-    return false;
-}
-
 const std::string kTooDeep = "values nested more than " + std::to_string(kMaxValueDepth) + " deep";
 
-// A component's data waits until every object exists, for its references. It is
-// the scene's own data (the files stay loaded until the end), with a
-// substituted copy of each field whose text held "{expr}": only those are
-// copied, since a repeated object's components mostly hold the same values.
+// A component's data waits until every object exists, for its references: the
+// component as written with its "{expr}" filled in, in the load's arena.
 struct PendingComponent {
     Component* component;
     const TypeInfo* type;
-    const json* source;
-    std::vector<std::pair<const json*, json>> substituted; // by the value as written
+    SceneValue source;
     const std::string* file;
     ObjectRef object;
-    // A field's value after substitution.
-    const json& value(const json& written) const {
-        for (const auto& [at, copy] : substituted)
-            if (at == &written) return copy;
-        return written;
-    }
 };
 
 constexpr std::size_t kNoEntry = std::size_t(-1);
 
 // Where in the scene an error is; its text is only made when one is reported.
 struct Place {
-    ObjectRef object;                   // the object, or the parent of a list entry
-    std::size_t entry = kNoEntry;       // that entry of the parent's list ("objects" at the top)
-    const TypeInfo* type = nullptr;     // a component of the object
-    const std::string* field = nullptr; // a field of that component
+    ObjectRef object;               // the object, or the parent of a list entry
+    std::size_t entry = kNoEntry;   // that entry of the parent's list ("objects" at the top)
+    const TypeInfo* type = nullptr; // a component of the object
+    const std::string_view* field = nullptr; // a field of that component
 };
 
 // The scene's own checks, in order; the first error, naming the file, or "".
@@ -90,19 +61,24 @@ class Loader : public LoadContext {
   public:
     Loader(World& world, const SceneLoadOptions& options) : world_(world), options_(options) {}
 
-    std::string load(const json& scene, const std::string& file) {
-        if (!scene.is_object()) return file + ": a scene is a JSON object";
-        if (nestedTooDeeply(scene)) return file + ": " + kTooDeep;
-        for (const auto& [k, v] : scene.items())
-            if (k != "objects" && k != "templates")
-                return file + ": unknown key \"" + k + "\" (expected objects, templates)";
+    std::string load(std::string_view text, const std::string& file) {
+        SceneValue scene;
+        bool tooDeep = false;
+        std::string error;
+        if (!parseSceneText(text, arena_, kMaxValueDepth, scene, tooDeep, error))
+            return file + ": " + (tooDeep ? kTooDeep : error);
+        if (!scene.isMap()) return file + ": a scene is a JSON object";
+        for (const SceneMember* m = scene.memberBegin(); m != scene.memberEnd(); ++m)
+            if (m->key != "objects" && m->key != "templates")
+                return file + ": unknown key \"" + std::string(m->key) +
+                       "\" (expected objects, templates)";
         Vars vars;
         for (const char* section : {"objects", "templates"}) {
-            if (!scene.contains(section)) continue;
-            if (!scene[section].is_array())
-                return file + ": \"" + section + "\" must be a list of objects";
-            const bool templ = std::string(section) == "templates";
-            if (!objects(scene[section], {}, templ, file, vars, 0)) return error_;
+            const SceneValue* list = scene.find(section);
+            if (!list) continue;
+            if (!list->isList()) return file + ": \"" + section + "\" must be a list of objects";
+            const bool templ = std::string_view(section) == "templates";
+            if (!objects(*list, {}, templ, file, vars, 0)) return error_;
         }
         indexNames();
         for (PendingComponent& p : pending_)
@@ -111,22 +87,24 @@ class Loader : public LoadContext {
     }
 
     // LoadContext
-    bool object(const std::string& name, ObjectRef& out, std::string& error) override {
-        if (name.find('/') != std::string::npos) {
+    bool object(std::string_view name, ObjectRef& out, std::string& error) override {
+        if (name.find('/') != std::string_view::npos) {
             out = world_.lookup(name);
-            if (out.empty()) return error = "no object at path \"" + name + "\"", false;
+            if (out.empty())
+                return error = "no object at path \"" + std::string(name) + "\"", false;
             return true;
         }
         auto it = names_.find(name);
-        if (it == names_.end()) return error = "no object named \"" + name + "\"", false;
+        if (it == names_.end())
+            return error = "no object named \"" + std::string(name) + "\"", false;
         if (it->second.size() > 1)
-            return error = std::to_string(it->second.size()) + " objects are named \"" + name +
-                           "\"; use a path",
+            return error = std::to_string(it->second.size()) + " objects are named \"" +
+                           std::string(name) + "\"; use a path",
                    false;
         out = it->second.front();
         return true;
     }
-    bool component(const std::string& name, std::type_index type, std::uint32_t& index,
+    bool component(std::string_view name, std::type_index type, std::uint32_t& index,
                    std::uint32_t& generation, std::string& error) override {
         ObjectRef ref;
         if (!object(name, ref, error)) return false;
@@ -139,17 +117,19 @@ class Loader : public LoadContext {
             }
         }
         const TypeInfo* info = world_.registry().find(type);
-        error = "object \"" + name + "\" has no " + (info ? info->name : "such") + " component";
+        error = "object \"" + std::string(name) + "\" has no " + (info ? info->name : "such") +
+                " component";
         return false;
     }
     // A missing picture stops nothing: its sprite draws nothing, and the
     // resources tell its name once and list it with missingPictures().
-    Sprite sprite(const std::string& name, std::string&) override {
+    Sprite sprite(std::string_view name, std::string&) override {
         return world_.resources().sprite(name);
     }
-    AudioClip audio(const std::string& name, std::string& error) override {
+    AudioClip audio(std::string_view name, std::string& error) override {
         AudioClip clip = world_.resources().audio(name);
-        if (clip.path.empty()) error = "no sound \"" + name + "\" in the packaged resources";
+        if (clip.path.empty())
+            error = "no sound \"" + std::string(name) + "\" in the packaged resources";
         return clip;
     }
     const TypeRegistry& registry() const override { return world_.registry(); }
@@ -161,7 +141,7 @@ class Loader : public LoadContext {
                    "[" + std::to_string(place.entry) + "]";
         std::string where = world_.pathOf(place.object);
         if (place.type) where += ": " + place.type->name;
-        if (place.field) where += "." + *place.field;
+        if (place.field) where += "." + std::string(*place.field);
         return where;
     }
     bool fail(const std::string& file, const Place& place, const std::string& what) {
@@ -170,7 +150,7 @@ class Loader : public LoadContext {
         return false;
     }
 
-    bool objects(const json& list, ObjectRef parent, bool templ, const std::string& file,
+    bool objects(const SceneValue& list, ObjectRef parent, bool templ, const std::string& file,
                  Vars& vars, int depth) {
         if (depth > 64) return fail(file, {parent}, "objects nested too deeply");
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -178,69 +158,66 @@ class Loader : public LoadContext {
         return true;
     }
 
-    bool entry(const json& o, ObjectRef parent, bool templ, const std::string& file, Vars& vars,
-               int depth, const Place& where) {
-        if (!o.is_object()) return fail(file, where, "an object must be a JSON object");
-        if (o.contains("include")) return include(o, parent, templ, file, vars, depth, where);
-        if (o.contains("repeat")) return repeat(o, parent, templ, file, vars, depth, where);
+    bool entry(const SceneValue& o, ObjectRef parent, bool templ, const std::string& file,
+               Vars& vars, int depth, const Place& where) {
+        if (!o.isMap()) return fail(file, where, "an object must be a JSON object");
+        if (const SceneValue* rel = o.find("include"))
+            return include(*rel, parent, templ, file, vars, depth, where);
+        if (const SceneValue* rule = o.find("repeat"))
+            return repeat(o, *rule, parent, templ, file, vars, depth, where);
         return one(o, parent, templ, file, vars, depth, where);
     }
 
-    bool include(const json& o, ObjectRef parent, bool templ, const std::string& file, Vars& vars,
-                 int depth, const Place& where) {
-        if (!o["include"].is_string()) return fail(file, where, "\"include\" names a file");
-        const std::string rel = o["include"].get<std::string>();
+    bool include(const SceneValue& name, ObjectRef parent, bool templ, const std::string& file,
+                 Vars& vars, int depth, const Place& where) {
+        if (!name.isText()) return fail(file, where, "\"include\" names a file");
+        const std::string rel = name.string();
         if (!staysInScenesFolder(rel))
             return fail(file, where, "include \"" + rel + "\" must stay inside the scenes folder");
         if (++includes_ > 256) return fail(file, where, "too many includes");
         std::string text, why;
         if (!readRegularFile(options_.scenesDir + "/" + rel, kMaxSceneFileBytes, text, why))
             return fail(file, where, "cannot read included file \"" + rel + "\" (" + why + ")");
-        // Kept to the end of the load: pending components point into it.
-        Document& doc = documents_.emplace_back(rel, json::parse(text, nullptr, false));
-        if (doc.data.is_discarded()) return fail(rel, {}, "not valid JSON");
-        if (nestedTooDeeply(doc.data)) return fail(rel, {}, kTooDeep);
-        if (doc.data.is_object() && doc.data.contains("objects")) {
-            json list = std::move(doc.data["objects"]);
-            doc.data = std::move(list);
-        }
-        if (!doc.data.is_array()) return fail(rel, {}, "an included file holds a list of objects");
-        return objects(doc.data, parent, templ, doc.file, vars, depth + 1);
+        // Kept to the end of the load: pending components name it.
+        const std::string& included = files_.emplace_back(rel);
+        SceneValue doc;
+        bool tooDeep = false;
+        std::string error;
+        if (!parseSceneText(text, arena_, kMaxValueDepth, doc, tooDeep, error))
+            return fail(included, {}, tooDeep ? kTooDeep : "not valid JSON");
+        if (const SceneValue* list = doc.find("objects")) doc = *list;
+        if (!doc.isList()) return fail(included, {}, "an included file holds a list of objects");
+        return objects(doc, parent, templ, included, vars, depth + 1);
     }
 
-    bool repeat(const json& o, ObjectRef parent, bool templ, const std::string& file, Vars& vars,
-                int depth, const Place& where) {
-        const json& rule = o["repeat"];
-        if (!o.contains("object") || !o["object"].is_object())
-            return fail(file, where, "repeat needs an \"object\"");
-        const json& object = o["object"];
+    bool repeat(const SceneValue& o, const SceneValue& rule, ObjectRef parent, bool templ,
+                const std::string& file, Vars& vars, int depth, const Place& where) {
+        const SceneValue* object = o.find("object");
+        if (!object || !object->isMap()) return fail(file, where, "repeat needs an \"object\"");
         long long from, to;
         std::string var = "i", error;
-        const json* category =
-            rule.is_object() && rule.contains("category") ? &rule["category"] : nullptr;
+        const SceneValue* category = rule.find("category");
         if (category ? !categoryRange(rule, vars, from, to, var, error)
                      : !readRange(rule, vars, from, to, var, error))
             return fail(file, where, error);
+        const SceneValue* let = rule.find("let");
+        if (let && !let->isMap() && from <= to)
+            return fail(file, where, "\"let\" maps names to expressions");
         for (long long n = from; n <= to; ++n) {
             const std::size_t mark = vars.size(), texts = texts_.size();
-            if (category)
-                options_.categories->values(category->get_ref<const std::string&>(), int(n), vars,
-                                            texts_);
+            if (category) options_.categories->values(category->str(), int(n), vars, texts_);
             vars.emplace_back(var, n);
-            if (rule.contains("let")) {
-                if (!rule["let"].is_object())
-                    return fail(file, where, "\"let\" maps names to expressions");
-                for (const auto& [name, e] : rule["let"].items()) {
-                    long long v;
-                    if (!e.is_string() || !evaluateExpression(e.get<std::string>(), vars, v, error))
-                        return fail(file, where, "let " + name + ": " + error);
-                    vars.emplace_back(name, v);
-                }
+            for (const SceneMember* m = let ? let->memberBegin() : nullptr;
+                 m && m != let->memberEnd(); ++m) {
+                long long v;
+                if (!m->value.isText() || !evaluateExpression(m->value.str(), vars, v, error))
+                    return fail(file, where, "let " + std::string(m->key) + ": " + error);
+                vars.emplace_back(std::string(m->key), v);
             }
             // Each copy is the one entry of a list of its own, as if written out.
             const bool ok = depth + 1 > 64
                                 ? fail(file, {parent}, "objects nested too deeply")
-                                : entry(object, parent, templ, file, vars, depth + 1, {parent, 0});
+                                : entry(*object, parent, templ, file, vars, depth + 1, {parent, 0});
             vars.resize(mark);
             texts_.resize(texts);
             if (!ok) return false;
@@ -250,124 +227,74 @@ class Loader : public LoadContext {
 
     // A repeat over a category's items: all of them, or those from "from" to
     // "to", which must lie among them.
-    bool categoryRange(const json& rule, Vars& vars, long long& from, long long& to,
+    bool categoryRange(const SceneValue& rule, const Vars& vars, long long& from, long long& to,
                        std::string& var, std::string& error) {
         int count;
-        if (!categoryItems(options_.categories, rule["category"], count, error)) return false;
-        json bounds = rule;
-        bounds["from"] = rule.value("from", json(1));
-        bounds["to"] = rule.value("to", json(count));
-        if (!readRange(bounds, vars, from, to, var, error)) return false;
+        const SceneValue& name = *rule.find("category");
+        if (!categoryItems(options_.categories, name, count, error)) return false;
+        const SceneValue* first = rule.find("from");
+        const SceneValue* last = rule.find("to");
+        if (!readRangeVar(rule, var, error) ||
+            !readBounds(first ? *first : arena_.integer(1), last ? *last : arena_.integer(count),
+                        vars, from, to, error))
+            return false;
         if (from < 1 || to > count)
             return error = "items " + std::to_string(from) + " to " + std::to_string(to) + " of " +
-                           rule["category"].get<std::string>() + ", which has " +
-                           std::to_string(count),
+                           name.string() + ", which has " + std::to_string(count),
                    false;
         return true;
-    }
-
-    // An object's value as written, or its substituted copy when a text in it
-    // holds "{...}".
-    struct Value {
-        const json* source = nullptr;
-        json copy;
-        const json* get() const { return source ? source : &copy; }
-    };
-    bool substituted(const json& v, const Vars& vars, Value& out, std::string& error) {
-        if (!needs(v)) {
-            out.source = &v;
-            return true;
-        }
-        return substitute(v, vars, texts_, out.copy, error);
-    }
-    // A component's fields that need it, substituted one by one, in order.
-    bool substitutedFields(const json& component, const Vars& vars,
-                           std::vector<std::pair<const json*, json>>& out, std::string& error) {
-        if (!component.is_object() || !needs(component)) return true;
-        for (const auto& [k, v] : component.items()) {
-            if (!needs(v)) continue;
-            if (!substitute(v, vars, texts_, out.emplace_back(&v, json()).second, error))
-                return false;
-        }
-        return true;
-    }
-    // Whether substitute or expandLists could change a value as written: a
-    // repeated object asks again for every copy, so lists and objects are
-    // looked through once.
-    bool needs(const json& v) { return remembered(v, needsSubstitution_, needsSubstitution); }
-    bool hasRange(const json& v) { return remembered(v, hasListRange_, hasListRange); }
-    static bool remembered(const json& v, std::unordered_map<const json*, bool>& known,
-                           bool (*find)(const json&)) {
-        if (!v.is_structured()) return find(v);
-        const auto [it, added] = known.try_emplace(&v, false);
-        if (added) it->second = find(v);
-        return it->second;
     }
 
     enum Key { Name, Active, Tag, Position, Rect, Order, Components, Children, Ui, kKeys };
     // An object's keys as written, with their values substituted: everything
     // but the children, which substitute themselves.
     struct Keys {
-        std::array<const json*, kKeys> given{};
-        std::array<Value, kKeys> value;
-        std::vector<std::vector<std::pair<const json*, json>>> components; // their fields
+        std::array<const SceneValue*, kKeys> given{};
+        std::array<SceneValue, kKeys> value;
         bool has(Key key) const { return given[key] != nullptr; }
-        const json& at(Key key) const { return *value[key].get(); }
+        const SceneValue& at(Key key) const { return value[key]; }
     };
 
-    bool readKeys(const json& src, const Vars& vars, Keys& keys, const std::string& file,
+    bool readKeys(const SceneValue& src, const Vars& vars, Keys& keys, const std::string& file,
                   const Place& where) {
-        static const char* known[kKeys] = {"name",  "active",     "tag",      "position", "rect",
-                                           "order", "components", "children", "ui"};
-        std::array<int, kKeys> written; // the keys in the order of the object
-        int count = 0;
-        for (const auto& [k, v] : src.items()) {
-            int key = 0;
-            while (key < kKeys && k != known[key])
-                ++key;
-            if (key == kKeys) return fail(file, where, "unknown key \"" + k + "\"");
-            keys.given[key] = &v;
-            written[count++] = key;
-        }
+        static const std::string_view known[kKeys] = {
+            "name", "active", "tag", "position", "rect", "order", "components", "children", "ui"};
         std::string error;
         // In the order of the keys (the order of the errors).
-        for (int n = 0; n < count; ++n) {
-            const int key = written[n];
-            const json& v = *keys.given[key];
-            if (key == Children) continue;
-            if (key == Components && v.is_array()) {
-                keys.components.resize(v.size());
-                for (std::size_t i = 0; i < v.size(); ++i)
-                    if (!substitutedFields(v[i], vars, keys.components[i], error))
-                        return fail(file, where, error);
-            } else if (!substituted(v, vars, keys.value[key], error)) {
+        for (const SceneMember* m = src.memberBegin(); m != src.memberEnd(); ++m) {
+            int key = 0;
+            while (key < kKeys && m->key != known[key])
+                ++key;
+            if (key == kKeys)
+                return fail(file, where, "unknown key \"" + std::string(m->key) + "\"");
+            keys.given[key] = &m->value;
+            if (key != Children &&
+                !substitute(m->value, vars, texts_, arena_, keys.value[key], error))
                 return fail(file, where, error);
-            }
         }
         return true;
     }
 
-    bool one(const json& src, ObjectRef parent, bool templ, const std::string& file, Vars& vars,
-             int depth, const Place& where) {
+    bool one(const SceneValue& src, ObjectRef parent, bool templ, const std::string& file,
+             Vars& vars, int depth, const Place& where) {
         Keys keys;
         if (!readKeys(src, vars, keys, file, where)) return false;
-        if (!keys.has(Name) || !keys.at(Name).is_string() ||
-            keys.at(Name).get_ref<const std::string&>().empty())
+        if (!keys.has(Name) || !keys.at(Name).isText() || keys.at(Name).str().empty())
             return fail(file, where, "every object needs a \"name\"");
-        if (keys.has(Active) && !keys.at(Active).is_boolean())
+        if (keys.has(Active) && !keys.at(Active).isBool())
             return fail(file, where, "\"active\" must be true or false");
-        const bool active = !keys.has(Active) || keys.at(Active).get<bool>();
+        const bool active = !keys.has(Active) || keys.at(Active).boolean;
         if (created_.size() >= std::size_t(kMaxObjects))
             return fail(file, where,
                         "more than " + std::to_string(kMaxObjects) + " objects in one scene");
-        const ObjectRef ref =
-            world_.createObject(keys.at(Name).get<std::string>(), parent, active, templ);
+        const ObjectRef ref = world_.createObject(keys.at(Name).string(), parent, active, templ);
         const Place path{ref};
         created_.push_back(ref);
         if (!place(*world_.get(ref), keys, file, path)) return false;
-        if (keys.has(Components) && !addComponents(ref, keys, file, path)) return false;
+        if (keys.has(Components) && !addComponents(ref, keys.at(Components), file, path))
+            return false;
         if (keys.has(Children)) {
-            if (!keys.given[Children]->is_array())
+            if (!keys.given[Children]->isList())
                 return fail(file, path, "\"children\" must be a list");
             if (!objects(*keys.given[Children], ref, templ, file, vars, depth + 1)) return false;
         }
@@ -377,55 +304,52 @@ class Loader : public LoadContext {
     // The tag, order and where the object lies.
     bool place(Object& obj, const Keys& keys, const std::string& file, const Place& path) {
         if (keys.has(Tag)) {
-            if (!keys.at(Tag).is_string()) return fail(file, path, "\"tag\" must be a text");
-            obj.tag = keys.at(Tag).get<std::string>();
+            if (!keys.at(Tag).isText()) return fail(file, path, "\"tag\" must be a text");
+            obj.tag = keys.at(Tag).str();
         }
         if (keys.has(Order)) {
-            if (!keys.at(Order).is_number_integer())
+            if (!keys.at(Order).isInteger())
                 return fail(file, path, "\"order\" must be an integer");
-            obj.order = keys.at(Order).get<int>();
+            obj.order = int(keys.at(Order).toInt64());
         }
         if (keys.has(Ui)) {
-            if (!keys.at(Ui).is_boolean()) return fail(file, path, "\"ui\" must be true or false");
-            obj.ui = keys.at(Ui).get<bool>();
+            if (!keys.at(Ui).isBool()) return fail(file, path, "\"ui\" must be true or false");
+            obj.ui = keys.at(Ui).boolean;
         }
         if (keys.has(Position)) {
-            const json& p = keys.at(Position);
-            if (!p.is_array() || p.size() < 2 || p.size() > 3 || !p[0].is_number() ||
-                !p[1].is_number() || (p.size() == 3 && !p[2].is_number()))
+            const SceneValue& p = keys.at(Position);
+            if (!p.isList() || p.size() < 2 || p.size() > 3 || !p[0].isNumber() ||
+                !p[1].isNumber() || (p.size() == 3 && !p[2].isNumber()))
                 return fail(file, path, "\"position\" must be [x, y] or [x, y, z]");
-            obj.localPosition = {p[0].get<float>(), p[1].get<float>(),
-                                 p.size() == 3 ? p[2].get<float>() : 0.0f};
+            obj.localPosition = {p[0].toFloat(), p[1].toFloat(),
+                                 p.size() == 3 ? p[2].toFloat() : 0.0f};
         }
         if (keys.has(Rect)) {
-            const json& r = keys.at(Rect);
-            if (!r.is_array() || r.size() != 4)
+            const SceneValue& r = keys.at(Rect);
+            if (!r.isList() || r.size() != 4)
                 return fail(file, path, "\"rect\" must be [x, y, width, height]");
-            for (const auto& n : r)
-                if (!n.is_number()) return fail(file, path, "\"rect\" must hold numbers");
+            for (const SceneValue& n : r)
+                if (!n.isNumber()) return fail(file, path, "\"rect\" must hold numbers");
             obj.ui = true;
-            obj.localPosition = {r[0].get<float>(), r[1].get<float>(), 0};
-            obj.size = {r[2].get<float>(), r[3].get<float>()};
+            obj.localPosition = {r[0].toFloat(), r[1].toFloat(), 0};
+            obj.size = {r[2].toFloat(), r[3].toFloat()};
         }
         return true;
     }
 
     // The object's components, their fields waiting for every object to exist.
-    bool addComponents(ObjectRef ref, Keys& keys, const std::string& file, const Place& path) {
-        const json& written = *keys.given[Components];
-        if (!written.is_array()) return fail(file, path, "\"components\" must be a list");
-        for (std::size_t i = 0; i < written.size(); ++i) {
-            PendingComponent p{nullptr, nullptr, &written[i], std::move(keys.components[i]),
-                               &file,   ref};
-            const json& c = written[i];
-            const auto type = c.is_object() ? c.find("type") : c.end();
-            if (type == c.end() || !p.value(*type).is_string())
+    bool addComponents(ObjectRef ref, const SceneValue& list, const std::string& file,
+                       const Place& path) {
+        if (!list.isList()) return fail(file, path, "\"components\" must be a list");
+        for (const SceneValue& c : list) {
+            const SceneValue* type = c.find("type");
+            if (!type || !type->isText())
                 return fail(file, path, "each component needs a \"type\"");
-            const std::string& name = p.value(*type).get_ref<const std::string&>();
-            p.type = world_.registry().find(name);
-            if (!p.type) return fail(file, path, "unknown component type \"" + name + "\"");
+            PendingComponent p{nullptr, world_.registry().find(type->str()), c, &file, ref};
+            if (!p.type)
+                return fail(file, path, "unknown component type \"" + type->string() + "\"");
             p.component = world_.addComponent(ref, *p.type);
-            pending_.push_back(std::move(p));
+            pending_.push_back(p);
         }
         return true;
     }
@@ -438,44 +362,32 @@ class Loader : public LoadContext {
     bool assign(PendingComponent& p) {
         const Place where{p.object, kNoEntry, p.type};
         std::string error;
-        for (const auto& [k, written] : p.source->items()) {
-            if (k == "type") continue;
-            const json* v = &p.value(written);
-            json expanded;
-            if (hasRange(written)) {
-                expanded = *v;
-                Vars none;
-                Texts noTexts;
-                ListScope scope{none, noTexts, options_.categories, listBudget_};
-                if (!expandLists(expanded, scope, error))
-                    return fail(*p.file, where, error);
-                v = &expanded;
-            }
-            if (k == "enabled") {
-                if (!v->is_boolean())
-                    return fail(*p.file, where, "\"enabled\" must be true or false");
+        for (const SceneMember* m = p.source.memberBegin(); m != p.source.memberEnd(); ++m) {
+            if (m->key == "type") continue;
+            SceneValue v;
+            Vars none;
+            Texts noTexts;
+            ListScope scope{none, noTexts, options_.categories, listBudget_, arena_};
+            if (!expandLists(m->value, scope, v, error)) return fail(*p.file, where, error);
+            if (m->key == "enabled") {
+                if (!v.isBool()) return fail(*p.file, where, "\"enabled\" must be true or false");
                 // Applied before any handler runs: the scene is not awake yet.
-                if (!v->get<bool>()) p.component->setEnabled(false);
+                if (!v.boolean) p.component->setEnabled(false);
                 continue;
             }
-            const FieldInfo* f = p.type->field(k);
-            if (!f) return fail(*p.file, where, "no field \"" + k + "\"");
+            const FieldInfo* f = p.type->field(m->key);
+            if (!f) return fail(*p.file, where, "no field \"" + std::string(m->key) + "\"");
             error.clear();
-            if (!f->load(*p.component, *v, *this, error))
-                return fail(*p.file, {p.object, kNoEntry, p.type, &k}, error);
+            if (!f->load(*p.component, v, *this, error))
+                return fail(*p.file, {p.object, kNoEntry, p.type, &m->key}, error);
         }
         return true;
     }
 
-    struct Document {
-        Document(std::string f, json d) : file(std::move(f)), data(std::move(d)) {}
-        std::string file;
-        json data;
-    };
-
     World& world_;
     const SceneLoadOptions& options_;
-    std::deque<Document> documents_; // the included files, which stay where they are
+    SceneArena arena_;              // every value of the load, as written and as filled in
+    std::deque<std::string> files_; // the included files' names, which stay where they are
     std::vector<PendingComponent> pending_;
     std::vector<ObjectRef> created_;
     // Names as the objects hold them; no object is renamed while a scene loads.
@@ -484,17 +396,16 @@ class Loader : public LoadContext {
     std::string error_;
     int includes_ = 0;
     long long listBudget_ = kMaxListValues;
-    std::unordered_map<const json*, bool> needsSubstitution_, hasListRange_;
 };
 
 } // namespace
 
-std::string loadSceneJson(World& world, const SceneLoadOptions& options, const json& scene,
+std::string loadSceneText(World& world, const SceneLoadOptions& options, std::string_view text,
                           const std::string& file) {
     std::string error;
     {
         Loader loader(world, options);
-        error = loader.load(scene, file);
+        error = loader.load(text, file);
     }
     if (!error.empty()) world.clear();
     return error;
@@ -513,20 +424,7 @@ std::string loadSceneFile(World& world, const SceneLoadOptions& options, const s
     std::string text, why;
     if (!readRegularFile(options.scenesDir + "/" + file, kMaxSceneFileBytes, text, why))
         return "no scene \"" + name + "\" (" + options.scenesDir + "/" + file + ": " + why + ")";
-    json scene = json::parse(text, nullptr, false);
-    if (scene.is_discarded()) {
-        // Parse again with exceptions only to learn where the error is.
-        try {
-            const json again = json::parse(text);
-            (void)again;
-        } catch (const json::parse_error& e) {
-            return file + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
-        } catch (const json::exception& e) { // a number too large for a double, for one
-            return file + ": not valid JSON: " + e.what();
-        }
-        return file + ": not valid JSON";
-    }
-    return loadSceneJson(world, options, scene, file);
+    return loadSceneText(world, options, text, file);
 }
 
 } // namespace dressup

@@ -34,8 +34,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace dressup {
 
 class World;
@@ -66,15 +64,15 @@ struct SceneLoadOptions {
 // Loads data/scenes/<name>.json into the (empty) world; returns "" or an error.
 std::string loadSceneFile(World& world, const SceneLoadOptions& options, const std::string& name);
 
-// Loads already parsed scene data; file names the source in messages.
-std::string loadSceneJson(World& world, const SceneLoadOptions& options,
-                          const nlohmann::json& scene, const std::string& file);
+// Loads a scene from its JSON text; file names the source in messages.
+std::string loadSceneText(World& world, const SceneLoadOptions& options, std::string_view text,
+                          const std::string& file);
 
 // Whether a file named relative to the scenes folder stays inside it.
 bool staysInScenesFolder(const std::string& relative);
 
 // Evaluates an integer expression over variables; false with error on failure.
-bool evaluateExpression(const std::string& expr, const SceneNumbers& vars, long long& out,
+bool evaluateExpression(std::string_view expr, const SceneNumbers& vars, long long& out,
                         std::string& error);
 
 } // namespace dressup
