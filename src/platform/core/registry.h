@@ -90,7 +90,14 @@ private:
                      std::function<std::unique_ptr<Component>()> make);
     template <class T> friend class TypeBuilder;
     std::vector<std::unique_ptr<TypeInfo>> types_;
-    std::unordered_map<std::string, TypeInfo*> byName_;
+    // Looked up by the scene's texts as they are, with no string made for each.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 

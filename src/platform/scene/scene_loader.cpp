@@ -108,13 +108,18 @@ class Loader : public LoadContext {
                    std::uint32_t& generation, std::string& error) override {
         ObjectRef ref;
         if (!object(name, ref, error)) return false;
-        for (Component* c : world_.get(ref)->components()) {
-            if (std::type_index(typeid(*c)) == type) {
-                const auto r = c->self<Component>();
-                index = r.index;
-                generation = r.generation;
-                return true;
-            }
+        // Thousands of button calls name the same few components.
+        const auto [known, added] = components_.try_emplace({ref.index, type});
+        if (added)
+            for (Component* c : world_.get(ref)->components())
+                if (std::type_index(typeid(*c)) == type) {
+                    known->second = c->self<Component>();
+                    break;
+                }
+        if (!known->second.empty()) {
+            index = known->second.index;
+            generation = known->second.generation;
+            return true;
         }
         const TypeInfo* info = world_.registry().find(type);
         error = "object \"" + std::string(name) + "\" has no " + (info ? info->name : "such") +
@@ -392,6 +397,18 @@ class Loader : public LoadContext {
     std::vector<ObjectRef> created_;
     // Names as the objects hold them; no object is renamed while a scene loads.
     std::unordered_map<std::string_view, std::vector<ObjectRef>> names_;
+    // Each object's component of a type, as found (components are all there by then).
+    struct ComponentKey {
+        std::uint32_t object;
+        std::type_index type;
+        bool operator==(const ComponentKey&) const = default;
+    };
+    struct ComponentHash {
+        std::size_t operator()(const ComponentKey& k) const {
+            return k.type.hash_code() * 31 + k.object;
+        }
+    };
+    std::unordered_map<ComponentKey, Ref<Component>, ComponentHash> components_;
     Texts texts_; // of the categories' repeats around the object being made
     std::string error_;
     int includes_ = 0;
