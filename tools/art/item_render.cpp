@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 
 #include "platform/scene/picture_index.h"
 
@@ -93,15 +94,21 @@ bool renderItem(const Recipe& recipe, const Picture& p, const ItemDocs& docs,
         drawn = unite(drawn, shownPart(mask.get()));
         if (!writeCut(std::move(mask), "skin/" + number, true, resDir, index, why)) return false;
     }
+    bool wearsFront = false;
     if (!docs.front.empty()) {
         auto front = renderSvg(docs.front, style.css, p.width, p.height, why);
         if (!front) return false;
         const PixelRect part = shownPart(front.get());
         drawn = unite(drawn, part);
-        if (!isClear(part) &&
+        wearsFront = !isClear(part);
+        if (wearsFront &&
             !writeCut(std::move(front), "bodyfront/" + number, true, resDir, index, why))
             return false;
     }
+    // The item may have worn something over the hair in an earlier build (its
+    // number had another template): the game would still show that picture.
+    std::error_code gone;
+    if (!wearsFront) std::filesystem::remove(resDir + "/bodyfront/" + number + ".png", gone);
     if (recipe.dieCut) {
         image = dieCut(image.get(), recipe.dieCut);
         const auto button = stickerButton(image.get());
