@@ -40,7 +40,8 @@ TEST_F(SkinMatchTest, TheLayersFollowEveryChangeOfHeadAndBody) {
         {"Allcosclick", "Qitaopen", 5, "head/13", "skin/768", "bodyfront/768"},
         {"Allcosclick", "Cassopen", 1, "head/13", "skin/559", "bodyfront/559"},
         {"Allcosclick", "Headopen", 1, "head/1", "skin/559", "bodyfront/559"},
-        {"Allcosclick", "Pajamasopen", 3, "head/1", "skin/163", "bodyfront/163"},
+        // Pyjamas 5 is the animal hoodie: its hood and ears go over the hair.
+        {"Allcosclick", "Pajamasopen", 5, "head/1", "skin/165", "bodyfront/165"},
         {"Allcosclick", "Dressopen", 7, "head/1", "skin/7", "tuming"},
         // Clearing the picture leaves no skin and no headwear, and keeps the tint.
         {"Menubasic", "Delall", 0, "head/1", "tuming", "tuming"},
