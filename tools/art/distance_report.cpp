@@ -76,6 +76,37 @@ bool reportSilhouettes(const std::vector<std::string>& names, const std::vector<
     return !tooFew;
 }
 
+// Prints the closest pairs and the silhouettes of one category; `passes` tells
+// whether both hold. False when its pictures cannot be read.
+bool reportCategory(const Recipe& recipe, const std::string& resDir,
+                    const std::unordered_map<std::string, PicturePlace>& places, const Rgba& card,
+                    int pairs, bool& passes, std::string& error) {
+    std::vector<std::string> names;
+    std::vector<Rgba> buttons;
+    std::vector<Mask> masks;
+    for (const auto& p : picturesOf(recipe)) {
+        names.push_back(p.name);
+        buttons.push_back(readRgba(resDir + "/thumb/" + p.name + ".png"));
+        masks.push_back(itemMask(resDir, places, recipe, p));
+        if (buttons.back().pixels.empty() || masks.back().set.empty()) {
+            error = p.name + ": its picture or button cannot be read in " + resDir;
+            return false;
+        }
+    }
+    const auto closest = closestPairs(names, buttons, card, std::size_t(std::max(pairs, 1)));
+    passes = true;
+    std::printf("%-12s", recipe.title.c_str());
+    for (const auto& p : closest) {
+        const bool tooClose = p.distance < kMinimumDistance;
+        passes = passes && !tooClose;
+        std::printf("  %s~%s %.1f%s", p.a.c_str(), p.b.c_str(), p.distance,
+                    tooClose ? " (too close)" : "");
+    }
+    std::printf("\n");
+    passes = reportSilhouettes(names, masks) && passes;
+    return true;
+}
+
 } // namespace
 
 bool reportDistances(const std::string& artRoot, const std::string& resDir, int pairs,
@@ -84,41 +115,22 @@ bool reportDistances(const std::string& artRoot, const std::string& resDir, int 
     for (const auto& e : std::filesystem::directory_iterator(artRoot + "/recipes"))
         if (e.path().extension() == ".recipe") files.push_back(e.path());
     std::sort(files.begin(), files.end());
-    bool allApart = true;
+    std::string failing;
     const Rgba card = emptyCard();
     const auto places = readPictureIndex(resDir);
     for (const auto& f : files) {
         const auto recipe = readRecipe(f.string(), error);
         if (!recipe) return false;
         if (!recipe->thumb || recipe->count < 2) continue;
-        std::vector<std::string> names;
-        std::vector<Rgba> buttons;
-        std::vector<Mask> masks;
-        for (const auto& p : picturesOf(*recipe)) {
-            names.push_back(p.name);
-            buttons.push_back(readRgba(resDir + "/thumb/" + p.name + ".png"));
-            masks.push_back(itemMask(resDir, places, *recipe, p));
-            if (buttons.back().pixels.empty() || masks.back().set.empty()) {
-                error = p.name + ": its picture or button cannot be read in " + resDir;
-                return false;
-            }
-        }
-        const auto closest = closestPairs(names, buttons, card, std::size_t(std::max(pairs, 1)));
-        std::printf("%-12s", recipe->title.c_str());
-        for (const auto& p : closest) {
-            const bool tooClose = p.distance < kMinimumDistance;
-            allApart = allApart && !tooClose;
-            std::printf("  %s~%s %.1f%s", p.a.c_str(), p.b.c_str(), p.distance,
-                        tooClose ? " (too close)" : "");
-        }
-        std::printf("\n");
-        allApart = reportSilhouettes(names, masks) && allApart;
+        bool passes = true;
+        if (!reportCategory(*recipe, resDir, places, card, pairs, passes, error)) return false;
+        if (!passes) failing += " " + recipe->title;
     }
     std::printf("pairs closer than %.0f / 255 are taken for one item, and a category of %zu "
-                "items or more needs %zu silhouettes%s\n",
+                "items or more needs %zu silhouettes; %s%s\n",
                 kMinimumDistance, kSilhouetteCategory, kMinimumSilhouettes,
-                allApart ? "; all pass" : "");
-    return allApart;
+                failing.empty() ? "all pass" : "failing:", failing.c_str());
+    return failing.empty();
 }
 
 } // namespace dressup::art
