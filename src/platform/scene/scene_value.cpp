@@ -30,6 +30,25 @@ const SceneValue* SceneValue::find(std::string_view key) const {
     return at != end && at->key == key ? &at->value : nullptr;
 }
 
+void* SceneArena::allocate(std::size_t bytes, std::size_t align) {
+    // Blocks of this size hold the values of one of the game's scene files several times over.
+    constexpr std::size_t kBlock = 256 << 10;
+    const auto padding = [this, align] {
+        return (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+    };
+    if (padding() + bytes > left_) {
+        const std::size_t size = std::max(kBlock, bytes + align);
+        blocks_.emplace_back(new std::byte[size]); // not zeroed: every value is written before use
+        next_ = blocks_.back().get();
+        left_ = size;
+    }
+    const std::size_t skip = padding();
+    std::byte* at = next_ + skip;
+    next_ += skip + bytes;
+    left_ -= skip + bytes;
+    return at;
+}
+
 std::string_view SceneArena::keep(std::string_view s) {
     char* p = room<char>(s.size() + 1);
     std::memcpy(p, s.data(), s.size());

@@ -8,10 +8,12 @@
 // written twice wins), so its members read in the same order however the file
 // wrote them. Each value knows whether a text in it holds "{" and whether it
 // holds a list rule, which the compact forms ask of every copy.
+#include <cstddef>
 #include <cstdint>
-#include <memory_resource>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dressup {
 
@@ -90,11 +92,14 @@ class SceneArena {
     std::string_view keep(std::string_view s);
     // Room for n values of T, uninitialised.
     template <class T> T* room(std::size_t n) {
-        return static_cast<T*>(pool_.allocate(n * sizeof(T), alignof(T)));
+        return static_cast<T*>(allocate(n * sizeof(T), alignof(T)));
     }
 
   private:
-    std::pmr::monotonic_buffer_resource pool_{64 << 10};
+    void* allocate(std::size_t bytes, std::size_t align);
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* next_ = nullptr;
+    std::size_t left_ = 0;
 };
 
 // Whether a map is a list rule: it makes the values of a range or a category.
