@@ -10,6 +10,8 @@
 #include "game/game_components.h"
 #include "game/save_notice.h"
 #include "game/scene_options.h"
+#include "looks/look_keeper.h"
+#include "looks/picture_look.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/app.h"
@@ -23,8 +25,6 @@
 #include "platform/video/host.h"
 #include "platform/video/resources.h"
 #include "state/language.h"
-#include "looks/look_keeper.h"
-#include "looks/picture_look.h"
 #include "unlock/adsmanager.h"
 
 namespace dressup {
@@ -91,6 +91,15 @@ int fail(const std::string& error) {
     return 1;
 }
 
+// A scene that cannot be built is told on stderr first, for whoever started the
+// game from a terminal, then in a window of its own.
+int failScene(const std::string& error, bool headless) {
+    const int code = fail(error);
+    if (!headless)
+        Host::showStartFailure("옷입히기 / Dress Up", "The game cannot start:\n" + error);
+    return code;
+}
+
 int failAds() {
     std::fprintf(stderr, "dressup: --ads expects normal, fail-init, complete, skip, unknown, "
                          "fail-load or fail-show\n");
@@ -112,22 +121,6 @@ int runGame(const char* argv0, const GameOptions& options) {
     // Video starts before any thread does (Host::startVideo tells why).
     std::string error;
     if (!options.headless && !Host::startVideo(error)) return fail(error);
-    // 1. The progress store (syncing it waits for the disk) and the looks kept in
-    // its file, the fonts (fontconfig reads its whole configuration) and the
-    // sound library, on the start's one helper beside the scene.
-    const bool sound = !options.headless && !options.mute;
-    std::unique_ptr<PreferenceStore> store;
-    std::unique_ptr<LookStore> lookStore;
-    FontFiles fonts;
-    const PrefsPath prefsKind = options.prefs.empty() ? PrefsPath::gameFolder : PrefsPath::given;
-    std::jthread helper([&, prefsKind, sound] {
-        store = openPreferenceFile(prefsPath, prefsKind);
-        lookStore = store->status().writable ? openLookFile(prefsPath) : makeMemoryLookStore();
-        fonts = findGameFonts();
-        if (sound) loadSoundLibrary();
-    });
-
-    // 2. The first scene, asleep.
     Resources resources(root);
     SimulatedAdService ads(adMode);
     TypeRegistry registry;
@@ -143,25 +136,43 @@ int runGame(const char* argv0, const GameOptions& options) {
     services.ads = &ads;
     World world(registry, services);
     const SceneLoadOptions sceneOptions = gameSceneOptions(resources.dataPath("scenes"));
-    if (const std::string e = loadSceneFile(world, sceneOptions, options.scene); !e.empty()) {
-        const int code = fail(e); // on stderr first, for whoever started it from a terminal
-        if (!options.headless)
-            Host::showStartFailure("옷입히기 / Dress Up", "The game cannot start:\n" + e);
-        return code;
-    }
 
-    // 3. The host: a window, or the offscreen screen; and the sound device.
-    helper.join();
-    LookKeeper& looks = keeper.emplace(*lookStore);
+    // 1. On the start's one helper: the progress store (syncing it waits for the
+    // disk) and the looks kept in its file, the fonts (fontconfig reads its whole
+    // configuration), the sound library and, under a window, the first scene. A
+    // window's graphics library takes this thread longer to open than all of that
+    // together (about 95 ms against 35 under Xvfb); the offscreen screen opens at
+    // once, so headless this thread reads the scene itself, beside the rest.
+    const bool sound = !options.headless && !options.mute;
+    const bool helperReadsScene = !options.headless;
+    std::unique_ptr<PreferenceStore> store;
+    std::unique_ptr<LookStore> lookStore;
+    FontFiles fonts;
+    std::string sceneError;
+    const PrefsPath prefsKind = options.prefs.empty() ? PrefsPath::gameFolder : PrefsPath::given;
+    std::jthread helper([&, prefsKind, sound, helperReadsScene] {
+        if (helperReadsScene) sceneError = loadSceneFile(world, sceneOptions, options.scene);
+        store = openPreferenceFile(prefsPath, prefsKind);
+        lookStore = store->status().writable ? openLookFile(prefsPath) : makeMemoryLookStore();
+        fonts = findGameFonts();
+        if (sound) loadSoundLibrary();
+    });
+
+    // 2. The first scene, asleep, and the host: a window, or the offscreen screen.
+    if (!helperReadsScene) sceneError = loadSceneFile(world, sceneOptions, options.scene);
     HostOptions hostOptions = hostOptionsFor(options, root, prefsPath);
-    hostOptions.fonts = fonts;
-    host = Host::create(hostOptions, error);
+    hostOptions.fonts = FontFiles{}; // the helper's, handed over once it is done
+    if (sceneError.empty()) host = Host::create(hostOptions, error);
+    helper.join();
+    if (!sceneError.empty()) return host.reset(), failScene(sceneError, options.headless);
     if (!host) return fail(error);
+    host->setFonts(fonts);
+    LookKeeper& looks = keeper.emplace(*lookStore);
     std::string title = titleFor(store->getString("Trans", "kr"), hostOptions.title);
     if (title != hostOptions.title) host->setTitle(title);
     audio = openAudioDevice(sound); // headless and --mute keep the sound state without one
 
-    // 4. The scene wakes with every service there.
+    // 3. The scene wakes with every service there.
     services.prefs = store.get();
     services.looks = &looks;
     services.audio = audio.get();
@@ -173,7 +184,8 @@ int runGame(const char* argv0, const GameOptions& options) {
     // The kept look is put back at the end of the first frame, before it is drawn.
     looks.attach(world);
     if (!options.open.empty())
-        looks.afterRestore([&looks, path = options.open](World& w) { openPicture(w, looks, path); });
+        looks.afterRestore(
+            [&looks, path = options.open](World& w) { openPicture(w, looks, path); });
     ads.speakEnglish(englishChosen);
     host->setCaptureLeavesOut([&ads] { return ads.drawnObjects(); });
     world.setSceneSource([&](World& w, const std::string& name) {
@@ -184,7 +196,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     SaveNotice saveNotice(world, store->status());
     saveNotice.tellAtStart();
 
-    // 5. The frame loop.
+    // 4. The frame loop.
     App app(world, *host);
     return app.run(runOptionsFor(options, world, *host, ads, saveNotice, looks, title));
 }

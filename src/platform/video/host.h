@@ -73,6 +73,11 @@ class Host : public Display {
     bool screenshot(const std::string& pngPath, std::string& error);
     void setTitle(const std::string& title);
     Renderer& renderer() { return *renderer_; }
+    // The fonts, found after the host was made (HostOptions::fonts given empty).
+    void setFonts(const FontFiles& fonts) {
+        options_.fonts = fonts;
+        renderer_->setFonts(fonts);
+    }
     // Objects a capture always leaves out (what services draw over the game).
     void setCaptureLeavesOut(std::function<std::vector<ObjectRef>()> objects) {
         captureLeavesOut_ = std::move(objects);
