@@ -49,21 +49,40 @@ Rgba emptyCard() {
     return toRgba(s.get());
 }
 
-// A category whose every item covers its whole canvas (the scenes) has no
-// outline to tell its items apart by.
-bool allOpaque(const std::vector<Mask>& masks) {
-    for (const auto& m : masks)
-        for (const auto v : m.set)
-            if (!v) return false;
-    return true;
+// The share of its canvas a mask covers.
+double coverage(const Mask& m) {
+    std::size_t set = 0;
+    for (const auto v : m.set)
+        set += v;
+    return m.set.empty() ? 0 : double(set) / double(m.set.size());
 }
 
-// Prints the silhouettes of a category; false when a large one has too few.
-bool reportSilhouettes(const std::vector<std::string>& names, const std::vector<Mask>& masks) {
-    if (allOpaque(masks)) {
-        std::printf("  no silhouettes (opaque)\n");
-        return true;
+// A category whose items fill nearly all their canvas (the scenes) has no
+// outlines to tell its items apart by: its pictures are a whole screen each,
+// and any place one leaves clear would show through. Outfits, hair and
+// stickers leave most of theirs clear.
+bool reportScenes(const std::vector<std::string>& names,
+                  const std::vector<std::size_t>& seeThrough) {
+    bool whole = true;
+    std::printf("  scenes, no silhouettes");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!seeThrough[i]) continue;
+        whole = false;
+        std::printf("; %s shows through at %zu pixels", names[i].c_str(), seeThrough[i]);
     }
+    std::printf("\n");
+    return whole;
+}
+
+// Prints the silhouettes of a category; false when a large one has too few or
+// a scene shows through.
+bool reportSilhouettes(const std::vector<std::string>& names, const std::vector<Mask>& masks,
+                       const std::vector<std::size_t>& seeThrough) {
+    double covered = 0;
+    for (const auto& m : masks)
+        covered += coverage(m) / double(masks.size());
+    constexpr double kScenes = 0.9;
+    if (covered > kScenes) return reportScenes(names, seeThrough);
     const auto groups = silhouettes(masks);
     const bool tooFew = tooFewSilhouettes(masks.size(), groups.size());
     std::printf("  %zu silhouette%s%s:", groups.size(), groups.size() == 1 ? "" : "s",
@@ -84,10 +103,11 @@ bool reportCategory(const Recipe& recipe, const std::string& resDir,
     std::vector<std::string> names;
     std::vector<Rgba> buttons;
     std::vector<Mask> masks;
+    std::vector<std::size_t> seeThrough;
     for (const auto& p : picturesOf(recipe)) {
         names.push_back(p.name);
         buttons.push_back(readRgba(resDir + "/thumb/" + p.name + ".png"));
-        masks.push_back(itemMask(resDir, places, recipe, p));
+        masks.push_back(itemMask(resDir, places, recipe, p, &seeThrough.emplace_back()));
         if (buttons.back().pixels.empty() || masks.back().set.empty()) {
             error = p.name + ": its picture or button cannot be read in " + resDir;
             return false;
@@ -103,7 +123,7 @@ bool reportCategory(const Recipe& recipe, const std::string& resDir,
                     tooClose ? " (too close)" : "");
     }
     std::printf("\n");
-    passes = reportSilhouettes(names, masks) && passes;
+    passes = reportSilhouettes(names, masks, seeThrough) && passes;
     return true;
 }
 

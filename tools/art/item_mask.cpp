@@ -50,12 +50,15 @@ bool addLayer(const std::string& resDir,
 
 Mask itemMask(const std::string& resDir,
               const std::unordered_map<std::string, PicturePlace>& places, const Recipe& recipe,
-              const Picture& item) {
+              const Picture& item, std::size_t* seeThrough) {
     Coverage drawn, skin;
     if (!addLayer(resDir, places, item.name, drawn)) return {};
     if (!recipe.frontLayers.empty())
         addLayer(resDir, places, "bodyfront/" + std::to_string(item.number), drawn);
     if (recipe.skinMask) addLayer(resDir, places, "skin/" + std::to_string(item.number), skin);
+    if (seeThrough)
+        *seeThrough = std::size_t(
+            std::count_if(drawn.alpha.begin(), drawn.alpha.end(), [](auto a) { return a < 255; }));
     const bool skinFits = skin.width == drawn.width && skin.height == drawn.height;
     Mask m;
     m.width = drawn.width / kMaskScale;

@@ -19,8 +19,10 @@ inline constexpr int kMaskScale = 4;
 
 // Empty (width 0) when the item's picture cannot be read; a missing skin or
 // headwear picture only means the item has none.
+// `seeThrough`, when given, is set to the number of canvas pixels that are not
+// fully opaque in any of its pictures.
 Mask itemMask(const std::string& resDir,
               const std::unordered_map<std::string, PicturePlace>& places, const Recipe& recipe,
-              const Picture& item);
+              const Picture& item, std::size_t* seeThrough = nullptr);
 
 } // namespace dressup::art
