@@ -8,6 +8,8 @@ pkg_check_modules(DRESSUP_ART_LIBS REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)
 
 file(GLOB DRESSUP_ART_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/art/*.cpp)
 add_executable(dressup_art ${DRESSUP_ART_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/src/platform/core/log.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/core/text_bound.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/regular_file.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/scene/picture_index.cpp ${CMAKE_SOURCE_DIR}/src/platform/video/resources.cpp)
 target_include_directories(dressup_art PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/art)
 target_link_libraries(dressup_art PRIVATE PkgConfig::DRESSUP_ART_LIBS Threads::Threads)

@@ -1,10 +1,10 @@
 #include "dressup/item_traits.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/system/regular_file.h"
 
 namespace dressup {
 
@@ -22,11 +22,12 @@ bool parseColour(const std::string& text, Color& out) {
 ItemTraits ItemTraits::read(const std::string& resDir, const std::string& group) {
     ItemTraits out;
     const std::string path = resDir + "/traits/" + group + ".txt";
-    std::ifstream in(path);
-    if (!in) {
-        logLine("traits", path + ": cannot be read; no traits for " + group);
+    std::string text, why;
+    if (!readRegularFile(path, kMaxListBytes, text, why)) {
+        logLine("traits", path + ": cannot be read (" + why + "); no traits for " + group);
         return out;
     }
+    std::istringstream in(text);
     int lineNo = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNo;

@@ -3,7 +3,6 @@
 #include "dressup/allcosclick.h"
 #include "platform/core/field_codecs.h"
 #include "platform/core/log.h"
-#include "platform/core/text_bound.h"
 #include "platform/core/world.h"
 #include "state/flag_stores.h"
 #include "state/language.h"
@@ -84,7 +83,7 @@ bool Adsmanager::unlock(CostumeCategory c, std::int32_t count) {
 
 void Adsmanager::Custompanelopen(const std::string& custom) {
     if (Text* text = world().get(Custompaneltext))
-        text->text = boundedText(custom);
+        text->text = custom;
     else
         logLine("unlock", "Custompanelopen: no Custompaneltext for \"" + custom + "\"");
     if (!world().exists(Custompanel)) return logLine("unlock", "Custompanelopen: no Custompanel");

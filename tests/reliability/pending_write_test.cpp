@@ -48,7 +48,7 @@ class WriteLock {
 std::string panelText(World& world) {
     const Adsmanager* manager = world.findComponent<Adsmanager>();
     const Text* text = manager ? world.get(manager->Custompaneltext) : nullptr;
-    return text ? text->text : "";
+    return text ? text->text.str() : "";
 }
 
 // The first locked Cass item, from the catalogue.

@@ -1,5 +1,5 @@
 // A text widget holds a bounded text whatever the caller passes: cut at a
-// character's start with "…", so the message panel given 10 MiB still draws.
+// character's start with "…", so a panel given 10 MiB still draws.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,20 +49,41 @@ TEST(TextBound, CutsAtACharacterStartWithAnEllipsis) {
     }
 }
 
-TEST(TextBound, TheMessagePanelDrawsAHugeText) {
-    const reliability::Folder folder;
-    const std::string shot = folder.file("s.png"), state = folder.file("s.json");
-    const reliability::GameResult result = reliability::runGame(
-        {"--prefs", folder.file("prefs.sqlite3"), "--script",
-         folder.write("s.txt", "frames 2\ncall Adsmanager Custompanelopen " +
-                                   std::string(10u << 20, 'x') + "\nframes 2\nshot " + shot +
-                                   "\nstate " + state + "\n")},
-        folder.file("game.log"));
-    ASSERT_EQ(result.exitCode, 0) << result.output.substr(0, 2000);
-    const std::string text =
-        reliability::stateObject(reliability::readState(state), "Custompaneltext")
-            .value("text", "");
-    EXPECT_EQ(text, boundedText(std::string(10u << 20, 'x')));
+TEST(TextBound, EveryTextAScriptCanSendIsBoundedAndDrawn) {
+    // The operations that put a caller's text on the screen, each given 10 MiB
+    // (Korean, so that the cut falls inside characters), and the widget that
+    // must hold it bounded.
+    const std::string huge = [] {
+        std::string t;
+        while (t.size() < (10u << 20))
+            t += "잠금해제 ";
+        return t;
+    }();
+    struct Case {
+        const char* call;
+        const char* widget;
+    };
+    const Case cases[] = {{"Adsmanager Custompanelopen", "Custompaneltext"},
+                          {"Scenemove Custompanelopen", "Custompaneltext"},
+                          {"Scenemove Errormove", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const reliability::Folder folder;
+        const std::string shot = folder.file("s.png"), state = folder.file("s.json");
+        const reliability::GameResult result = reliability::runGame(
+            {"--prefs", folder.file("prefs.sqlite3"), "--script",
+             folder.write("s.txt", "frames 2\ncall " + std::string(c.call) + " " + huge +
+                                       "\nframes 2\nshot " + shot + "\nstate " + state + "\n")},
+            folder.file("game.log"));
+        ASSERT_EQ(result.exitCode, 0) << result.output.substr(0, 2000);
+        EXPECT_LT(result.output.size(), 64u << 10) << "no log line carries the whole text";
+        const nlohmann::json dump = reliability::readState(state);
+        for (const auto& object : dump.at("objects"))
+            EXPECT_LE(object.value("text", "").size(), kLongestText) << object.value("name", "");
+        if (c.widget)
+            EXPECT_TRUE(reliability::stateObject(dump, c.widget).value("text", "") ==
+                        boundedText(huge));
+    }
 }
 
 } // namespace

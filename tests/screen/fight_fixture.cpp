@@ -84,7 +84,7 @@ std::string FightTest::sprite(const std::string& name) const {
 
 std::string FightTest::text(const std::string& name) const {
     auto* t = tw->component<Text>(name);
-    return t ? t->text : "";
+    return t ? t->text.str() : "";
 }
 
 Vec3 FightTest::position(const std::string& name) const {

@@ -48,7 +48,7 @@ class LanguageTest : public FightTest {
             const Object* o = tw->world->get(r);
             if (!o || o->isTemplate()) continue;
             if (const Text* t = o->get<Text>(); t && !t->text.empty())
-                texts[tw->world->pathOf(r) + " \"" + t->text + "\""] = t->text;
+                texts[tw->world->pathOf(r) + " \"" + t->text.str() + "\""] = t->text;
         }
     }
 

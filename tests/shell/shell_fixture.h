@@ -41,7 +41,7 @@ class ShellTest : public ::testing::Test {
     PreferenceStore& prefs() const { return *tw->store; }
     std::string text(const std::string& object) const {
         const Text* t = tw->component<Text>(object);
-        return t ? t->text : "<no text>";
+        return t ? t->text.str() : "<no text>";
     }
 
     std::unique_ptr<AudioDevice> audio = openAudioDevice(false);

@@ -62,7 +62,7 @@ TEST_P(RewardedFlow, ShowsTheWaitingPanelStopsTimeAndUnlocksOnlyAWatchedVideo) {
     const std::string message = c.unlocks ? std::string(Adsmanager::kUnlockedMessage)
                                 : skipped ? std::string(Ads::kSkippedText)
                                           : "";
-    EXPECT_EQ(w.tw.active("Custompanel") ? w.tw.component<Text>("Custompaneltext")->text : "",
+    EXPECT_EQ(w.tw.active("Custompanel") ? w.tw.component<Text>("Custompaneltext")->text.str() : "",
               message);
 }
 

@@ -110,7 +110,8 @@ std::string UnlockWorld::start(const json& scene) {
 
 FlowState UnlockWorld::state() const {
     const Text* text = tw.component<Text>("loadingtext");
-    return {tw.world->timeScale(), tw.active("loadingpanel"), text ? text->text : "<no text>"};
+    return {tw.world->timeScale(), tw.active("loadingpanel"),
+            text ? text->text.str() : "<no text>"};
 }
 
 bool UnlockWorld::runUntil(const std::function<bool()>& done, float seconds) {

@@ -29,7 +29,7 @@ constexpr std::size_t kMaxSoundBytes = 256u << 20;
 // game); anything else is empty, told like a missing file.
 MappedFile soundFile(const std::string& path) {
     MappedFile file(path);
-    if (file.size() > kMaxSoundBytes) return {};
+    if (file.size() > kMaxSoundBytes) file = MappedFile();
     if (file.empty()) SDL_SetError("not a regular sound file of at most %zu bytes", kMaxSoundBytes);
     return file;
 }

@@ -1,11 +1,10 @@
 #include "platform/core/app.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +13,7 @@
 #include "platform/core/components.h"
 #include "platform/core/log.h"
 #include "platform/store/preference_store.h"
+#include "platform/system/regular_file.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/page.h"
 #endif
@@ -22,6 +22,8 @@ namespace dressup {
 
 namespace {
 constexpr float kFixedStep = 1.0f / 60;
+// Far above any script of the game's tests, which may carry texts of megabytes.
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
 } // namespace
 
 bool App::frame(float dt, PointerState pointer) {
@@ -217,16 +219,15 @@ int App::runLoop(const RunOptions& options) {
     onShortcut_ = options.onShortcut;
     onDrop_ = options.onDrop;
     if (!options.script.empty()) {
-        std::ifstream in(options.script);
-        if (!in) {
-            std::fprintf(stderr, "dressup: cannot read script %s\n", options.script.c_str());
+        std::string text, why;
+        if (!readRegularFile(options.script, kMaxScriptBytes, text, why)) {
+            std::fprintf(stderr, "dressup: cannot read script %s (%s)\n", options.script.c_str(),
+                         why.c_str());
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
         std::vector<ScriptCommand> commands;
         std::string error;
-        if (!parseScript(text.str(), commands, error)) {
+        if (!parseScript(text, commands, error)) {
             std::fprintf(stderr, "dressup: %s: %s\n", options.script.c_str(), error.c_str());
             return 2;
         }

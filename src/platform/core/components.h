@@ -17,6 +17,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/registry.h"
+#include "platform/core/text_bound.h"
 #include "platform/video/resources.h"
 
 namespace dressup {
@@ -45,11 +46,11 @@ public:
 
 class Text : public Component {
 public:
-    std::string text;
-    std::int32_t fontSize = 28;
-    Color color{0.2f, 0.16f, 0.22f, 1};
-    std::string align = "center"; // "left", "center", "right"
-    bool bold = false;
+  BoundedText text;
+  std::int32_t fontSize = 28;
+  Color color{0.2f, 0.16f, 0.22f, 1};
+  std::string align = "center"; // "left", "center", "right"
+  bool bold = false;
 };
 
 // One operation a button calls: a component of an object, an operation of it and

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/registry.h"
+#include "platform/core/text_bound.h"
 #include "platform/scene/scene_value.h"
 
 namespace dressup {
@@ -52,6 +53,15 @@ template <> struct FieldCodec<std::string> {
         return true;
     }
     static void remap(std::string&, const Remap&) {}
+};
+
+template <> struct FieldCodec<BoundedText> {
+    static bool load(BoundedText& v, const SceneValue& j, LoadContext&, std::string& err) {
+        if (!j.isText()) return err = "expected a text", false;
+        v = j.str();
+        return true;
+    }
+    static void remap(BoundedText&, const Remap&) {}
 };
 
 template <> struct FieldCodec<Sprite> {

@@ -1,5 +1,7 @@
 #include "platform/core/log.h"
 
+#include "platform/core/text_bound.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -12,6 +14,10 @@ LogSink& sink() {
 } // namespace
 
 void logLine(std::string_view tag, std::string_view message) {
+    // A line that quotes what it was given (a scene's name from a script, say)
+    // stays a line, however long that was.
+    std::string cut;
+    if (message.size() > kLongestText) message = cut = boundedText(message);
     if (sink()) {
         sink()(tag, message);
         return;
@@ -20,6 +26,8 @@ void logLine(std::string_view tag, std::string_view message) {
                  message.data());
 }
 
-LogSink setLogSink(LogSink next) { return std::exchange(sink(), std::move(next)); }
+LogSink setLogSink(LogSink next) {
+    return std::exchange(sink(), std::move(next));
+}
 
 } // namespace dressup

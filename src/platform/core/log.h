@@ -4,7 +4,7 @@
 // Every line carries the tag of the subsystem that wrote it ("[store] ...",
 // "[scene] ...") and goes to stderr. Tests may swap the sink to capture lines;
 // nothing else about the log is configurable. Logging never fails and never
-// throws.
+// throws; a message is cut like a text widget's text (text_bound.h).
 #include <functional>
 #include <string>
 #include <string_view>

@@ -2,9 +2,10 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/system/regular_file.h"
 
 namespace dressup {
 
@@ -53,8 +54,12 @@ std::unordered_map<std::string, PicturePlace> readPictureIndex(const std::string
     for (const auto& entry :
          std::filesystem::directory_iterator(resDir + "/" + kPictureIndexFolder, ec)) {
         if (entry.path().extension() != ".txt") continue;
-        std::ifstream in(entry.path());
-        std::string line, name, why;
+        std::string text, line, name, why;
+        if (!readRegularFile(entry.path().string(), kMaxListBytes, text, why)) {
+            logLine("resources", entry.path().string() + ": cannot be read (" + why + ")");
+            continue;
+        }
+        std::istringstream in(text);
         for (int number = 1; std::getline(in, line); ++number) {
             PicturePlace place;
             if (parsePictureIndexLine(line, name, place, why))

@@ -13,6 +13,10 @@
 
 namespace dressup {
 
+// Far above any list of the game's own (a line per picture or item), short of a
+// file whose reading takes the start.
+inline constexpr std::size_t kMaxListBytes = 16u << 20;
+
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out,
                      std::string& why);
 

@@ -10,7 +10,6 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/video/fonts.h"
-#include "platform/core/text_bound.h"
 #include "platform/video/renderer.h"
 
 namespace dressup {
@@ -99,9 +98,7 @@ Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std:
                                    : text.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
                                                            : TTF_WRAPPED_ALIGN_CENTER);
         const SDL_Color fg{Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8), 255};
-        // Whatever a caller put there, the layout and its picture stay bounded.
-        const std::string shown = boundedText(text.text);
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, shown.c_str(), fg, Uint32(rect.w));
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.text.c_str(), fg, Uint32(rect.w));
         if (!s) return c;
         c.texture = makeTexture(s);
         c.w = s->w;

@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/system/regular_file.h"
 
 namespace dressup {
 
@@ -58,8 +59,12 @@ void Resources::readLists() {
     listsRead_ = true;
     places_ = readPictureIndex(root_ + "/res");
     const std::string list = root_ + "/res/" + kPictureSizesFile;
-    std::ifstream in(list);
-    std::string line, name, why;
+    std::string text, line, name, why;
+    if (!readRegularFile(list, kMaxListBytes, text, why)) {
+        if (why != "missing") logLine("resources", list + ": cannot be read (" + why + ")");
+        return;
+    }
+    std::istringstream in(text);
     for (int number = 1; std::getline(in, line); ++number) {
         Size size;
         if (parsePictureSizeLine(line, name, size.width, size.height, why))

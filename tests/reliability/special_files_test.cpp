@@ -1,0 +1,89 @@
+// The files the game reads besides scenes and pictures — its script, its
+// sounds, the lists beside its pictures, the traits of its items — when one is
+// a FIFO or /dev/zero: told like a missing file, and the game goes on (or, for
+// the script it was asked to run, stops at once with the reason).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "game_process.h"
+
+namespace dressup {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A root like the built one where `relative` is a FIFO or a link to /dev/zero:
+// every folder on its way is a real folder, the rest are links to the build.
+void mirrorRootWith(const fs::path& root, const fs::path& relative, bool fifo) {
+    const fs::path built = DRESSUP_BINARY_DIR;
+    fs::path inside;
+    for (const fs::path& part : relative.parent_path()) {
+        const fs::path here = root / inside;
+        fs::create_directories(here);
+        for (const auto& e : fs::directory_iterator(built / inside))
+            if (e.path().filename() != part)
+                fs::create_symlink(e.path(), here / e.path().filename());
+        inside /= part;
+    }
+    fs::create_directories(root / inside);
+    for (const auto& e : fs::directory_iterator(built / inside))
+        if (e.path().filename() != relative.filename())
+            fs::create_symlink(e.path(), root / inside / e.path().filename());
+    const fs::path special = root / relative;
+    if (fifo)
+        ASSERT_EQ(mkfifo(special.c_str(), 0600), 0);
+    else
+        fs::create_symlink("/dev/zero", special);
+}
+
+TEST(SpecialFiles, AreToldLikeMissingFilesAndNeverHoldTheGame) {
+    struct Case {
+        const char* file; // under the root; "script" is the script itself
+        const char* told; // what the output says
+    };
+    const Case cases[] = {
+        {"script", "cannot read script"},
+        {"res/music.wav", "cannot read the sound"},
+        {"res/sizes.txt", "sizes.txt: cannot be read"},
+        {"res/index/head.txt", "index/head.txt: cannot be read"},
+        {"res/traits/head.txt", "head.txt: cannot be read"},
+    };
+    for (const bool fifo : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + (fifo ? " as a FIFO" : " linked to /dev/zero"));
+            const reliability::Folder folder;
+            const fs::path root = folder.path() / "root";
+            const bool script = std::string(c.file) == "script";
+            std::string scriptPath =
+                folder.write("s.txt", "frames 3\nstate " + folder.file("s.json") + "\n");
+            if (script) {
+                fs::remove(scriptPath);
+                if (fifo)
+                    ASSERT_EQ(mkfifo(scriptPath.c_str(), 0600), 0);
+                else
+                    fs::create_symlink("/dev/zero", scriptPath);
+            } else {
+                mirrorRootWith(root, c.file, fifo);
+            }
+            std::vector<std::string> args = {"--prefs", folder.file("prefs.sqlite3"), "--script",
+                                             scriptPath};
+            if (!script) args.insert(args.end(), {"--root", root.string()});
+            const reliability::GameResult result =
+                reliability::runGame(args, folder.file("game.log"));
+            EXPECT_NE(result.output.find(c.told), std::string::npos) << result.output;
+            if (script) {
+                EXPECT_EQ(result.exitCode, 2) << result.output;
+                continue;
+            }
+            EXPECT_EQ(result.exitCode, 0) << result.output;
+            EXPECT_FALSE(reliability::readState(folder.file("s.json")).is_null())
+                << "the game played on";
+        }
+    }
+}
+
+} // namespace
+} // namespace dressup
