@@ -73,7 +73,7 @@ constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
      .open = "Qitaopen", .lockRoutine = "Qitalockopen", .unlockRoutine = "Qitaopen"},
     {.category = C::Background, .name = "Background", .onBackPanel = true, .panel = 2, .koreanLabel = "배경", .englishLabel = "Background",
      .layer = Layer::Background, .folder = "back", .store = S::Back, .firstFlag = 1, .items = 103, .freeItems = 40,
-     .open = "Backgroundopen", .lockRoutine = "Backlockopen", .unlockRoutine = "Backopen"},
+     .unlockItems = 120, .open = "Backgroundopen", .lockRoutine = "Backlockopen", .unlockRoutine = "Backopen"},
     {.category = C::Sticker, .name = "Sticker", .onBackPanel = true, .panel = 3, .koreanLabel = "스티커", .englishLabel = "Sticker",
      .layer = Layer::Sticker, .folder = "sticker", .store = S::Sticker, .firstFlag = 1, .items = 90, .freeItems = 40,
      .open = "Stickeropen", .lockRoutine = "Stickerlockopen", .unlockRoutine = "Stickeropen"},

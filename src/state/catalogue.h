@@ -17,6 +17,7 @@
 //   Allcosclick and Allbuttonimage), <name>checkimage (lock overlays) and
 //   <name>ob (buttons), but for the two names the table spells otherwise.
 // - Every other piece of the game reads the numbers and names from here.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -53,6 +54,7 @@ struct CategoryInfo {
     int firstFlag = 0; // first flag number in the store (0: none)
     int items = 0;
     int freeItems = 0;                        // items 1..freeItems are free by default
+    int unlockItems = 0;                      // when its unlock routine takes more numbers
     std::string_view open = {};               // Allcosclick's dressing and Allbuttonimage's routine
     std::string_view lockRoutine = {};        // Lockopen's routine
     std::string_view unlockRoutine = {};      // Adsmanager's routine
@@ -60,6 +62,8 @@ struct CategoryInfo {
     std::string_view thumbPicturesField = {}; // when not <name>change
 
     int lastFlag() const { return firstFlag + items - 1; }
+    // The last flag number the unlock routine writes.
+    int lastUnlockFlag() const { return firstFlag + std::max(items, unlockItems) - 1; }
     bool lockable() const { return store != FlagStore::None; }
     int flagOf(int item) const { return firstFlag + item - 1; }
     std::int32_t itemCodeOf(int item) const;

@@ -14,19 +14,12 @@ namespace {
 
 // Each store owns a block of a thousand codes above its base.
 constexpr std::int32_t kCodeBlock = 1000;
-// The background unlock takes more than the backgrounds on the panel.
-constexpr int kBackgroundUnlockLast = 120;
 
 std::int32_t codeBase(FlagStore store) {
     return flagStoreInfo(store).codeBase;
 }
 
 } // namespace
-
-int lastUnlockableFlag(const CategoryInfo& category) {
-    return category.category == CostumeCategory::Background ? kBackgroundUnlockLast
-                                                            : category.lastFlag();
-}
 
 void Adsmanager::onStart() {
     if (!world().get(Lockopen)) locks();
@@ -72,7 +65,7 @@ bool Adsmanager::unlockCode(std::int32_t check) {
 
 bool Adsmanager::unlock(CostumeCategory c, std::int32_t count) {
     const CategoryInfo& info = categoryInfo(c);
-    if (!info.lockable() || count < info.firstFlag || count > lastUnlockableFlag(info)) return true;
+    if (!info.lockable() || count < info.firstFlag || count > info.lastUnlockFlag()) return true;
     writeFlag(info.store, count, 1);
     if (dressup::Lockopen* l = locks())
         l->refresh(c);

@@ -66,9 +66,6 @@ class Adsmanager : public Component {
     dressup::Lockopen* locks();
 };
 
-// The last flag number an unlock routine of the category takes.
-int lastUnlockableFlag(const CategoryInfo& category);
-
 void registerAdsmanager(TypeRegistry& r);
 
 } // namespace dressup

@@ -86,7 +86,7 @@ TEST_F(Unlocking, EveryRoutineTakesExactlyItsRangeByItsName) {
     for (const CategoryInfo& c : categories()) {
         if (!c.lockable()) continue;
         SCOPED_TRACE(std::string(c.unlockRoutine));
-        const int last = lastUnlockableFlag(c);
+        const int last = c.lastUnlockFlag();
         for (const std::int32_t outside : {c.firstFlag - 1, last + 1}) {
             ASSERT_EQ(w.tw.world->call(manager(), c.unlockRoutine, nullptr, &outside), "");
             EXPECT_EQ(w.tw.store->snapshot(), Snapshot{}) << outside;
