@@ -170,6 +170,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     LookKeeper& looks = keeper.emplace(*lookStore);
     std::string title = titleFor(store->getString("Trans", "kr"), hostOptions.title);
     if (title != hostOptions.title) host->setTitle(title);
+    host->show();
     audio = openAudioDevice(sound); // headless and --mute keep the sound state without one
 
     // 3. The scene wakes with every service there.

@@ -142,8 +142,9 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
             s.w = int(kScreenWidth * scale);
             s.h = int(kScreenHeight * scale);
         }
-        // Hidden until its renderer is there: an accelerated renderer may put a
-        // new window in the place of the first, which should never be seen.
+        // Hidden until show(), after its renderer is there: an accelerated
+        // renderer may put a new window in the place of the first, which should
+        // never be seen.
         host->window_ =
             SDL_CreateWindow(options.title.c_str(), s.x, s.y, s.w, s.h,
                              sizing | SDL_WINDOW_HIDDEN);
@@ -186,8 +187,11 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
     }
     // The offscreen screen and the window's frame keep their pixels between frames.
     host->renderer_->setKeepsFrame(host->surface_ || host->frame_);
-    if (host->window_) SDL_ShowWindow(host->window_);
     return host;
+}
+
+void Host::show() {
+    if (window_) SDL_ShowWindow(window_);
 }
 
 Host::~Host() {

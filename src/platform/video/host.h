@@ -52,7 +52,8 @@ class Host : public Display {
     // Shows why the game cannot start in a window of its own, for a player who
     // started it without a terminal; waits until it is closed. Needs startVideo.
     static void showStartFailure(const std::string& title, const std::string& message);
-    // Returns nullptr and sets error when SDL cannot start.
+    // Returns nullptr and sets error when SDL cannot start. A window stays
+    // hidden until show().
     static std::unique_ptr<Host> create(const HostOptions& options, std::string& error);
     ~Host() override;
 
@@ -73,6 +74,9 @@ class Host : public Display {
     bool screenshot(const std::string& pngPath, std::string& error);
     void setTitle(const std::string& title);
     Renderer& renderer() { return *renderer_; }
+    // Shows the window, which create() leaves hidden until the game is ready to
+    // draw in it (a scene that cannot be built shows only its message).
+    void show();
     // The fonts, found after the host was made (HostOptions::fonts given empty).
     void setFonts(const FontFiles& fonts) {
         options_.fonts = fonts;
