@@ -130,6 +130,16 @@ const Case kCases[] = {
          bindReadOnly(shelf);
      },
      true, &kNeither, false, false},
+    // Links someone put where SQLite keeps its log and shared memory, pointing
+    // out of the folder: never written through, the file read as it is.
+    {"LinksAtItsSideFiles",
+     [](const fs::path& shelf, const std::string& p) {
+         writeProgress(p);
+         for (const char* suffix : {"-wal", "-shm", "-journal"})
+             fs::create_symlink(shelf.parent_path() / (std::string("outside") + suffix),
+                                p + suffix);
+     },
+     false, &kUnsaved, false, true},
     {"FullDisk",
      [](const fs::path& shelf, const std::string& p) {
          mountTinyFileSystem(shelf, 256);
@@ -219,6 +229,12 @@ TEST_P(BrokenStore, TellsThePlayerKeepsTheFileAndPlaysOn) {
         const std::string copy = folder.file("after.sqlite3");
         EXPECT_EQ(storeProblems(copy), "");
         EXPECT_EQ(openPreferenceFile(copy)->getInt("Body559", 0), 1);
+    }
+    if (std::string(c.name) == "LinksAtItsSideFiles") {
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            EXPECT_FALSE(fs::exists(folder.path() / (std::string("outside") + suffix))) << suffix;
+            EXPECT_TRUE(fs::is_symlink(prefs + suffix)) << "the link is left as it was";
+        }
     }
     if (std::string(c.name) == "ReadOnlyFolder") {
         EXPECT_EQ(contents(prefs), before) << "nothing was written";

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
 #include <random>
 #include <regex>
 #include <sqlite3.h>
@@ -231,6 +233,32 @@ TEST_F(UnusualFile, ASecondDamagedFileGetsAnotherName) {
     EXPECT_NE(first, second);
     EXPECT_EQ(readFile(first), "first");
     EXPECT_EQ(readFile(second), "second");
+}
+
+TEST_F(UnusualFile, ALinkWithTheKeptNameIsLeftAndAnotherNameTaken) {
+    // Links at every name the kept copy could take in the next seconds, the
+    // first one and the one a second damaged file would take.
+    namespace fs = std::filesystem;
+    const fs::path outside = folder_.file("outside");
+    std::vector<std::string> links;
+    for (std::time_t t = std::time(nullptr), end = t + 3; t < end; ++t) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        const std::string name = path_ + ".damaged-" + stamp;
+        fs::create_symlink(outside, name);
+        links.push_back(name);
+    }
+    writeFile(path_, "damaged");
+    const std::string movedTo = openPreferenceFile(path_)->status().movedAsideTo;
+    ASSERT_NE(movedTo, "");
+    EXPECT_EQ(readFile(movedTo), "damaged");
+    EXPECT_FALSE(fs::exists(outside)) << "nothing was moved through a link";
+    for (const std::string& link : links) {
+        EXPECT_NE(movedTo, link);
+        EXPECT_EQ(fs::read_symlink(link), outside) << "the link is left as it was";
+    }
 }
 
 TEST_F(UnusualFile, NumbersTooLargeForAnIntReadAsTheDefault) {
