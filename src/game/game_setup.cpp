@@ -137,32 +137,33 @@ int runGame(const char* argv0, const GameOptions& options) {
     World world(registry, services);
     const SceneLoadOptions sceneOptions = gameSceneOptions(resources.dataPath("scenes"));
 
-    // 1. On the start's one helper: the progress store (syncing it waits for the
-    // disk) and the looks kept in its file, the fonts (fontconfig reads its whole
-    // configuration), the sound library and, under a window, the first scene. A
-    // window's graphics library takes this thread longer to open than all of that
-    // together (about 95 ms against 35 under Xvfb); the offscreen screen opens at
-    // once, so headless this thread reads the scene itself, beside the rest.
+    // 1. The start's two long jobs, the first scene (asleep) and the host, one on
+    // this thread and one on the start's one helper, which also opens the
+    // progress store (syncing it waits for the disk) and the looks kept in its
+    // file, finds the fonts (fontconfig reads its whole configuration) and opens
+    // the sound library. A window is opened by this thread, and its graphics
+    // library takes longer than all the rest (about 95 ms under Xvfb, the scene
+    // 20); headless the scene is the longer (19 ms, the offscreen screen 3).
     const bool sound = !options.headless && !options.mute;
-    const bool helperReadsScene = !options.headless;
+    const bool windowed = !options.headless;
     std::unique_ptr<PreferenceStore> store;
     std::unique_ptr<LookStore> lookStore;
     FontFiles fonts;
     std::string sceneError;
+    HostOptions hostOptions = hostOptionsFor(options, root, prefsPath);
+    hostOptions.fonts = FontFiles{}; // the helper's, handed over once it is done
+    const auto readScene = [&] { sceneError = loadSceneFile(world, sceneOptions, options.scene); };
+    const auto openHost = [&] { host = Host::create(hostOptions, error); };
     const PrefsPath prefsKind = options.prefs.empty() ? PrefsPath::gameFolder : PrefsPath::given;
-    std::jthread helper([&, prefsKind, sound, helperReadsScene] {
-        if (helperReadsScene) sceneError = loadSceneFile(world, sceneOptions, options.scene);
+    std::jthread helper([&, prefsKind, sound, windowed] {
+        if (windowed) readScene();
         store = openPreferenceFile(prefsPath, prefsKind);
         lookStore = store->status().writable ? openLookFile(prefsPath) : makeMemoryLookStore();
         fonts = findGameFonts();
         if (sound) loadSoundLibrary();
+        if (!windowed) openHost();
     });
-
-    // 2. The first scene, asleep, and the host: a window, or the offscreen screen.
-    if (!helperReadsScene) sceneError = loadSceneFile(world, sceneOptions, options.scene);
-    HostOptions hostOptions = hostOptionsFor(options, root, prefsPath);
-    hostOptions.fonts = FontFiles{}; // the helper's, handed over once it is done
-    if (sceneError.empty()) host = Host::create(hostOptions, error);
+    windowed ? openHost() : readScene();
     helper.join();
     if (!sceneError.empty()) return host.reset(), failScene(sceneError, options.headless);
     if (!host) return fail(error);
@@ -173,7 +174,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     host->show();
     audio = openAudioDevice(sound); // headless and --mute keep the sound state without one
 
-    // 3. The scene wakes with every service there.
+    // 2. The scene wakes with every service there.
     services.prefs = store.get();
     services.looks = &looks;
     services.audio = audio.get();
@@ -197,7 +198,7 @@ int runGame(const char* argv0, const GameOptions& options) {
     SaveNotice saveNotice(world, store->status());
     saveNotice.tellAtStart();
 
-    // 4. The frame loop.
+    // 3. The frame loop.
     App app(world, *host);
     return app.run(runOptionsFor(options, world, *host, ads, saveNotice, looks, title));
 }
