@@ -1,31 +1,24 @@
-"""Writes the page's list of the game's files (res/ and data/) as JSON:
-every file with its size, which of them the first screen needs ("start"), and
-a digest of them all ("build"), which names the kept copy of this build.
-    file_list.py SITE FIRST_STATE_JSON
+"""Writes the page's list of one build's files and its first screen's pack:
+    file_list.py BUILD_DIR FIRST_STATE_JSON [OTHER_PAGE_FILE...]
+BUILD_DIR holds the build's code and its res/ and data/. Writes there
+files.json (every game file with its size, and "start", the files the first
+screen needs, in the order start.pack holds them) and start.pack (those files
+one after the other, so the first screen costs one request, not sixty).
+Prints the build's tag: a digest of every file of the build and of the other
+page files named, which names its folder and its kept copy.
 """
 import hashlib
 import json
 import os
 import sys
 
-site, state_path = sys.argv[1], sys.argv[2]
+build_dir, state_path, others = sys.argv[1], sys.argv[2], sys.argv[3:]
 files = {}
-digest = hashlib.sha256()
 for top in ("res", "data"):
-    for folder, _, names in os.walk(os.path.join(site, top)):
+    for folder, _, names in os.walk(os.path.join(build_dir, top)):
         for name in names:
             path = os.path.join(folder, name)
-            rel = os.path.relpath(path, site)
-            files[rel] = os.path.getsize(path)
-for rel in sorted(files):
-    digest.update(rel.encode() + b"\0")
-    with open(os.path.join(site, rel), "rb") as f:
-        digest.update(hashlib.sha256(f.read()).digest())
-for page_file in sorted(os.listdir(site)):
-    path = os.path.join(site, page_file)
-    if os.path.isfile(path) and page_file != "files.json":
-        with open(path, "rb") as f:
-            digest.update(page_file.encode() + b"\0" + hashlib.sha256(f.read()).digest())
+            files[os.path.relpath(path, build_dir)] = os.path.getsize(path)
 
 # What the game reads as it starts: every file but the pictures and sounds
 # (scenes, picture lists, traits, fonts) save the licence texts, the button
@@ -41,6 +34,22 @@ for o in state["objects"]:
         rel = "res/" + o["sprite"] + ".png"
         if rel in files and rel not in start:
             start.append(rel)
+start.sort()
 
-json.dump({"build": digest.hexdigest()[:16], "files": files, "start": sorted(start)},
-          sys.stdout, separators=(",", ":"))
+with open(os.path.join(build_dir, "start.pack"), "wb") as pack:
+    for rel in start:
+        with open(os.path.join(build_dir, rel), "rb") as f:
+            pack.write(f.read())
+with open(os.path.join(build_dir, "files.json"), "w") as f:
+    json.dump({"files": files, "start": start}, f, separators=(",", ":"))
+
+digest = hashlib.sha256()
+named = sorted(os.path.relpath(os.path.join(folder, name), build_dir)
+               for folder, _, names in os.walk(build_dir) for name in names)
+for rel in named:
+    with open(os.path.join(build_dir, rel), "rb") as f:
+        digest.update(rel.encode() + b"\0" + hashlib.sha256(f.read()).digest())
+for path in others:
+    with open(path, "rb") as f:
+        digest.update(os.path.basename(path).encode() + b"\0" + hashlib.sha256(f.read()).digest())
+print(digest.hexdigest()[:16])

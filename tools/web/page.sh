@@ -2,10 +2,13 @@
 # Lays out the page's folder from the browser build and a desktop build's
 # pictures, sounds and scenes:
 #   tools/web/page.sh BUILD_WEB DESKTOP_BUILD
-# writes BUILD_WEB/site/: the page and its script, the game's .js and .wasm,
-# res/ and data/ as the game reads them, the font cut down to the characters
-# the game shows, the music as Ogg Vorbis, and files.json, the list of every
-# file with its size and which of them the first screen needs.
+# writes BUILD_WEB/site/: the page, its service worker, manifest and icon, and
+# in b/TAG/ everything of this build (TAG a digest of it all): the page's
+# script, the game's .js and .wasm, res/ and data/ as the game reads them, the
+# font cut down to the characters the game shows, the music as Ogg Vorbis,
+# files.json (every file with its size) and start.pack (the first screen's
+# files in one). A new build is a new folder: a page of one build never
+# fetches a file of another.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
@@ -14,25 +17,26 @@ desktop=$(cd "$2" && pwd)
 site=$web/site
 fonts=/usr/share/fonts/truetype/nanum
 
+game=$site.new/game
 rm -rf "$site.new"
-mkdir -p "$site.new/res/fonts" "$site.new/data"
+mkdir -p "$game/res/fonts" "$game/data"
 # The pictures as the desktop build drew them (links: they are not copied).
-cp -al "$desktop/res/." "$site.new/res/"
-rm -f "$site.new/res/music.wav"
-cp -r "$repo/data/scenes" "$site.new/data/"
+cp -al "$desktop/res/." "$game/res/"
+rm -f "$game/res/music.wav"
+cp -r "$repo/data/scenes" "$game/data/"
 
 # The music compressed; the game takes res/music.ogg where there is no .wav.
 music_ogg=$web/music.ogg
 if [ ! -f "$music_ogg" ] || [ "$desktop/res/music.wav" -nt "$music_ogg" ]; then
   oggenc -Q -q 3 -o "$music_ogg" "$desktop/res/music.wav"
 fi
-cp "$music_ogg" "$site.new/res/music.ogg"
+cp "$music_ogg" "$game/res/music.ogg"
 
 # Every character the game can show: those of its scenes and of its own texts.
 chars=$web/characters.txt
 python3 "$here/characters.py" "$repo" >"$chars"
 for style in "" Bold; do
-  out=$site.new/res/fonts/game${style:+-bold}.ttf
+  out=$game/res/fonts/game${style:+-bold}.ttf
   pyftsubset "$fonts/NanumGothic$style.ttf" --text-file="$chars" \
     --unicodes=U+0020-007E,U+00A0-00FF --layout-features='*' --output-file="$out" 2>&1 |
     { grep -v 'NOT subset' || true; } >&2
@@ -45,11 +49,16 @@ printf 'frames 2\nstate %s\n' "$web/first-state.json" >"$web/first-state.txt"
   --script "$web/first-state.txt" >/dev/null 2>&1
 rm -f "$web/first-state.sqlite3"
 
-cp "$web/dressup.js" "$web/dressup.wasm" "$site.new/"
-cp "$repo"/tools/web/page/* "$site.new/"
+cp "$web/dressup.js" "$web/dressup.wasm" "$here/page/page.js" "$game/"
+cp "$here/page/manifest.webmanifest" "$site.new/"
 cp "$desktop/res/icon.png" "$site.new/icon.png"
-
-python3 "$here/file_list.py" "$site.new" "$web/first-state.json" >"$site.new/files.json"
+tag=$(python3 "$here/file_list.py" "$game" "$web/first-state.json" "$here/page/index.html" \
+  "$here/page/sw.js" "$site.new/manifest.webmanifest" "$site.new/icon.png")
+mkdir "$site.new/b"
+mv "$game" "$site.new/b/$tag"
+for page_file in index.html sw.js; do
+  sed "s/@BUILD@/$tag/g" "$here/page/$page_file" >"$site.new/$page_file"
+done
 rm -rf "$site.old"
 [ -d "$site" ] && mv "$site" "$site.old"
 mv "$site.new" "$site"

@@ -1,6 +1,7 @@
 // Serves the web build on 127.0.0.1 with the right types, compressed when the
-// browser takes it (brotli, else gzip), and with revalidation so a new build is
-// seen at once.
+// browser takes it (brotli, else gzip). A build's own folder (b/TAG/) never
+// changes, so it is kept by the browser as it is; the page around it is
+// revalidated, so a new build is seen at once.
 //   node tools/web/serve.mjs FOLDER [PORT]   (PORT 0: any free one, printed)
 import { createServer } from 'node:http';
 import { readdir, readFile, stat } from 'node:fs/promises';
@@ -26,7 +27,7 @@ const types = {
 };
 // PNG and Ogg are compressed already: sending them through brotli again only costs time.
 const compressible = new Set(['.html', '.js', '.mjs', '.wasm', '.json', '.webmanifest', '.svg',
-  '.ttf', '.txt', '.css', '.data', '.scene', '.bin', '']);
+  '.ttf', '.txt', '.css', '.data', '.scene', '.bin', '.pack', '']);
 
 // Compressed bodies are kept for as long as the file is unchanged.
 const kept = new Map();
@@ -66,7 +67,7 @@ async function answer(req, res) {
   const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
   const headers = {
     'Content-Type': types[ext] ?? 'application/octet-stream',
-    'Cache-Control': 'no-cache',
+    'Cache-Control': rel.startsWith('/b/') ? 'public, max-age=31536000, immutable' : 'no-cache',
     ETag: etag,
     Vary: 'Accept-Encoding',
     'X-Content-Type-Options': 'nosniff',

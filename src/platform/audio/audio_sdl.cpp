@@ -160,6 +160,65 @@ class MixerAudio final : public AudioDevice {
     }
 
     std::int32_t play(const AudioClip& clip, bool loop, float volume) override {
+#ifdef __EMSCRIPTEN__
+        // A page's sound not fetched yet plays once it is here: the music must
+        // not hold up the first screen.
+        if (!clip.path.empty() && !chunks_.count(clip.path) && !requestFile(clip.path)) {
+            arriving_.push_back({next_, clip, loop, volume});
+            return next_++;
+        }
+#endif
+        return start(clip, loop, volume, next_++);
+    }
+
+    void stop(std::int32_t voice) override {
+#ifdef __EMSCRIPTEN__
+        std::erase_if(arriving_, [voice](const Arriving& a) { return a.voice == voice; });
+#endif
+        if (const int channel = channelOf(voice); channel >= 0) {
+            mix_.haltChannel(channel);
+            owners_[channel] = -1;
+        }
+    }
+
+    bool isPlaying(std::int32_t voice) const override {
+#ifdef __EMSCRIPTEN__
+        if (std::any_of(arriving_.begin(), arriving_.end(),
+                        [voice](const Arriving& a) { return a.voice == voice; }))
+            return true;
+#endif
+        const int channel = channelOf(voice);
+        return channel >= 0 && mix_.playing(channel) != 0;
+    }
+
+#ifdef __EMSCRIPTEN__
+    void advance(double) override {
+        for (auto it = arriving_.begin(); it != arriving_.end();) {
+            if (!requestFile(it->clip.path)) {
+                ++it;
+                continue;
+            }
+            const Arriving a = *it;
+            it = arriving_.erase(it);
+            start(a.clip, a.loop, a.volume, a.voice);
+        }
+    }
+#else
+    void advance(double) override {}
+#endif
+    bool hasDevice() const override {
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kMaxChannels = 256;
+
+    explicit MixerAudio(const MixerLibrary& mix) : mix_(mix), owners_(16, -1) {
+        mix_.allocateChannels(int(owners_.size()));
+    }
+
+    // Plays the clip as the given voice; -1 when it cannot be played.
+    std::int32_t start(const AudioClip& clip, bool loop, float volume, std::int32_t voice) {
         Mix_Chunk* chunk = load(clip);
         if (!chunk) return -1;
         const int loops = loop ? -1 : 0;
@@ -174,30 +233,8 @@ class MixerAudio final : public AudioDevice {
             return -1;
         }
         mix_.volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-        owners_[channel] = next_;
-        return next_++;
-    }
-
-    void stop(std::int32_t voice) override {
-        if (const int channel = channelOf(voice); channel >= 0) {
-            mix_.haltChannel(channel);
-            owners_[channel] = -1;
-        }
-    }
-
-    bool isPlaying(std::int32_t voice) const override {
-        const int channel = channelOf(voice);
-        return channel >= 0 && mix_.playing(channel) != 0;
-    }
-
-    void advance(double) override {}
-    bool hasDevice() const override { return true; }
-
-  private:
-    static constexpr std::size_t kMaxChannels = 256;
-
-    explicit MixerAudio(const MixerLibrary& mix) : mix_(mix), owners_(16, -1) {
-        mix_.allocateChannels(int(owners_.size()));
+        owners_[channel] = voice;
+        return voice;
     }
 
     // A channel that finished is reused by a later voice, which then owns it, so
@@ -212,9 +249,6 @@ class MixerAudio final : public AudioDevice {
         if (clip.path.empty()) return nullptr;
         auto [it, added] = chunks_.try_emplace(clip.path, nullptr);
         if (added) {
-#ifdef __EMSCRIPTEN__
-            fetchIfMissing(clip.path); // a page's sounds arrive when first played
-#endif
             const MappedFile file = soundFile(clip.path);
             SDL_RWops* rw = readerOf(file);
             it->second = rw ? mix_.loadWavRw(rw, 1) : nullptr;
@@ -228,6 +262,15 @@ class MixerAudio final : public AudioDevice {
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::vector<std::int32_t> owners_; // the voice playing on each channel, or -1
     std::int32_t next_ = 0;
+#ifdef __EMSCRIPTEN__
+    struct Arriving {
+        std::int32_t voice;
+        AudioClip clip;
+        bool loop;
+        float volume;
+    };
+    std::vector<Arriving> arriving_; // played once their files are here
+#endif
 };
 
 } // namespace

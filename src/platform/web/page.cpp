@@ -21,6 +21,9 @@ EM_ASYNC_JS(void, pageFrame, (), {
 EM_ASYNC_JS(int, pagePersist, (), {
     return await Module.dressupPage.persist() ? 1 : 0;
 });
+EM_JS(int, pageRequest, (const char* path), {
+    return Module.dressupPage.request(UTF8ToString(path)) ? 1 : 0;
+});
 EM_JS(void, pageAnnounce, (const char* tag, const char* path, int base64), {
     Module.dressupPage.announce(UTF8ToString(tag), UTF8ToString(path), base64 != 0);
 });
@@ -36,6 +39,10 @@ bool takeBackPress() {
 
 bool fetchIfMissing(const std::string& path) {
     return pageFetch(path.c_str()) != 0;
+}
+
+bool requestFile(const std::string& path) {
+    return pageRequest(path.c_str()) != 0;
 }
 
 void waitForBrowserFrame() {

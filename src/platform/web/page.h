@@ -5,7 +5,8 @@
 // - The game's files are laid out under kPageRoot. The page fetches those the
 //   first screen needs before the game starts; every other is there from the
 //   start as an empty file (folder listings see the whole game), fetched the
-//   first time it is read (fetchIfMissing), the game waiting meanwhile.
+//   first time it is read (fetchIfMissing), the game waiting meanwhile, or
+//   in the background (requestFile) where the game can go on without it.
 // - Each frame gives the browser its turn (waitForBrowserFrame): the game's
 //   loop runs as on the desktop, suspended between frames.
 // - Progress lives in kSaveFolder, kept in the browser's IndexedDB; a write is
@@ -20,6 +21,10 @@ inline constexpr const char* kSaveFolder = "/save";
 // Fetches path (under kPageRoot) from the page's server when it is one of the
 // page's files and not yet here; true when the file is here now.
 bool fetchIfMissing(const std::string& path);
+
+// Whether path is here (or is none of the page's files); if not, it is
+// fetched meanwhile, and a later call answers true once it has arrived.
+bool requestFile(const std::string& path);
 
 // Returns at the browser's next animation frame.
 void waitForBrowserFrame();

@@ -2,9 +2,11 @@
 // loading bar), keeps progress in IndexedDB, fetches any other file when the
 // game first opens it, turns the browser's back button into the game's Esc,
 // and runs a script given as ?script=URL, printing its shots and states on
-// the console.
+// the console. It lives in its build's folder (b/TAG/) and takes every file
+// from there, so a page never mixes two builds.
 'use strict';
 (() => {
+  const base = new URL('.', document.currentScript.src).href;
   const root = '/game';
   const save = '/save';
   const params = new URLSearchParams(location.search);
@@ -20,12 +22,11 @@
   const tell = (text) => { message.textContent = text; };
   const fail = (text) => { console.error(`dressup: ${text}`); tell(text); };
 
-  // The build's files are fetched under its name, so that a kept copy of
-  // another build is never mixed in.
-  const urlOf = (rel) => `${rel}?b=${list.build}`;
+  const urlOf = (rel) => base + rel;
 
   async function fetchBytes(rel, onBytes) {
     const response = await fetch(urlOf(rel));
+    if (response.status === 404) moveToNewerBuild(false).catch(() => {});
     if (!response.ok) throw new Error(`${rel}: ${response.status} ${response.statusText}`);
     if (!onBytes || !response.body) return new Uint8Array(await response.arrayBuffer());
     const parts = [];
@@ -50,7 +51,7 @@
     here.add(rel);
   }
 
-  // The first screen's files, side by side, with the bar counting their bytes.
+  // The first screen's files, in one pack, with the bar counting its bytes.
   async function fetchStart() {
     const total = list.start.reduce((sum, rel) => sum + list.files[rel], 0);
     let received = 0;
@@ -59,11 +60,34 @@
       bar.style.width = `${p}%`;
       percent.textContent = `${p}%`;
     };
-    const fetched = await Promise.all(list.start.map((rel) =>
-      fetchBytes(rel, (n) => { received += n; show(); }).then((bytes) => [rel, bytes])));
-    received = total;
-    show();
-    return fetched;
+    const pack = await fetchBytes('start.pack', (n) => { received += n; show(); });
+    if (pack.length !== total) throw new Error(`start.pack: ${pack.length} bytes of ${total}`);
+    let at = 0;
+    return list.start.map((rel) => {
+      const bytes = pack.subarray(at, at + list.files[rel]);
+      at += bytes.length;
+      return [rel, bytes];
+    });
+  }
+
+  // A newer build than this page's, kept whole by its service worker, takes
+  // over and the page reloads into it: at the start of a visit, or when this
+  // build's files are gone from the server. Without a newer build kept the
+  // page stays as it is, so a server missing a file never makes it loop.
+  let moving = false;
+  async function moveToNewerBuild(onlyIfKept) {
+    if (moving || !navigator.serviceWorker?.controller) return false;
+    const registration = await navigator.serviceWorker.getRegistration();
+    if (!registration) return false;
+    if (!onlyIfKept && !registration.waiting && !registration.installing) await registration.update();
+    const next = registration.waiting ?? (onlyIfKept ? null : registration.installing);
+    if (!next || moving) return false;
+    moving = true;
+    navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+    const activate = () => next.postMessage({ takeOver: true });
+    if (next.state === 'installed') activate();
+    else next.addEventListener('statechange', () => { if (next.state === 'installed') activate(); });
+    return true;
   }
 
   function syncStorage(populate) {
@@ -91,6 +115,14 @@
   }
 
   window.dressupPage = {
+    // Whether the game can read path now; if not, it is fetched meanwhile.
+    request(path) {
+      if (!path.startsWith(`${root}/`)) return true;
+      const rel = path.slice(root.length + 1);
+      if (here.has(rel) || !list || !(rel in list.files)) return true;
+      this.fetchFile(path);
+      return false;
+    },
     fetchFile(path) {
       if (!path.startsWith(`${root}/`)) return Promise.resolve(false);
       const rel = path.slice(root.length + 1);
@@ -152,7 +184,7 @@
     history.pushState({ dressup: true }, '');
   });
 
-  const listReady = fetch('files.json', { cache: 'no-cache' }).then((r) => {
+  const listReady = fetch(urlOf('files.json')).then((r) => {
     if (!r.ok) throw new Error(`files.json: ${r.status}`);
     return r.json();
   });
@@ -170,7 +202,7 @@
     navigator.serviceWorker.addEventListener('message', (e) => {
       if (e.data?.of !== undefined) console.log(`dressup-offline ${e.data.kept}/${e.data.of}`);
     });
-    navigator.serviceWorker.register(`sw.js?build=${list.build}`).then(() =>
+    navigator.serviceWorker.register('sw.js').then(() =>
       navigator.serviceWorker.ready).then((registration) => {
       registration.active.postMessage({ keep: Object.keys(list.files).map(urlOf) });
     }).catch((e) => console.error(`dressup: no offline copy: ${e.message}`));
@@ -182,11 +214,21 @@
   async function start() {
     try {
       const [files, script] = await Promise.all([startReady, scriptReady]);
-      // The other files are there, empty, until they are first read.
+      if (await moveToNewerBuild(true).catch(() => false)) return;
+      // The other files are there, empty, until they are first read. Made
+      // in their folder's node: thousands of whole-path lookups cost the
+      // first screen a tenth of a second.
+      const folders = new Map();
       for (const rel of Object.keys(list.files)) {
         const path = `${root}/${rel}`;
-        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-        FS.writeFile(path, new Uint8Array(0));
+        const cut = path.lastIndexOf('/');
+        const dir = path.slice(0, cut);
+        if (!folders.has(dir)) {
+          FS.mkdirTree(dir);
+          folders.set(dir, FS.lookupPath(dir).node);
+        }
+        const folder = folders.get(dir);
+        folder.node_ops.mknod(folder, path.slice(cut + 1), 0o100644, 0);
       }
       for (const [rel, bytes] of files) writeGameFile(rel, bytes);
       const args = ['--root', root, '--pictures', '/captures', '--prefs', await openStorage()];
@@ -209,11 +251,12 @@
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     onRuntimeInitialized: start,
+    locateFile: (file) => urlOf(file),
     onAbort: (what) => fail(`the game stopped: ${what}`),
     dressupPage: window.dressupPage,
   };
   const game = document.createElement('script');
-  game.src = 'dressup.js';
+  game.src = urlOf('dressup.js');
   game.onerror = () => fail('dressup.js could not be fetched');
   document.body.appendChild(game);
 })();

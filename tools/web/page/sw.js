@@ -1,17 +1,20 @@
-// Keeps one build of the game for play without a network: the page's own
-// files when it is installed, and every game file the page asks it to keep
-// (once the first screen is up), fetched at low priority. A new build is a
-// new worker with a cache of its own, which replaces the old cache as a whole
-// once it holds the new page: two builds are never mixed.
+// Keeps one build of the game for play without a network: the page and the
+// first screen's files when it is installed, and every game file the page
+// asks it to keep (once the first screen is up), fetched at low priority.
+// Every file of a build lives in its own folder (b/TAG/), and a worker keeps
+// only its own build's: a new build is a new worker with a cache of its own,
+// which waits until a page asks it to take over, then replaces the old cache
+// as a whole. Two builds are never mixed.
 'use strict';
-const build = new URL(self.location.href).searchParams.get('build') ?? 'none';
+const build = '@BUILD@';
 const cacheName = `dressup-${build}`;
-const pageFiles = ['./', 'index.html', 'page.js', 'dressup.js', 'dressup.wasm', 'files.json',
-  'manifest.webmanifest', 'icon.png'];
+const folder = new URL(`b/${build}/`, self.registration.scope).href;
+const pageFiles = ['./', 'manifest.webmanifest', 'icon.png',
+  ...['page.js', 'dressup.js', 'dressup.wasm', 'files.json', 'start.pack'].map((f) => folder + f)];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(pageFiles))
-    .then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(cacheName).then((cache) =>
+    cache.addAll(pageFiles.map((url) => new Request(url, { cache: 'no-cache' })))));
 });
 
 self.addEventListener('activate', (event) => {
@@ -20,39 +23,36 @@ self.addEventListener('activate', (event) => {
     .map((name) => caches.delete(name)))).then(() => self.clients.claim()));
 });
 
-// The list of files asks the network first, so that a new build is noticed.
-async function listFirstFromNetwork(request) {
-  const cache = await caches.open(cacheName);
-  try {
-    const response = await fetch(request);
-    if (response.ok) await cache.put('files.json', response.clone());
-    return response;
-  } catch (e) {
-    return (await cache.match('files.json')) ?? Response.error();
-  }
-}
-
-async function keptOrFetched(request) {
+async function keptOrFetched(request, keep) {
   const cache = await caches.open(cacheName);
   const kept = await cache.match(request, { ignoreVary: true });
   if (kept) return kept;
   const response = await fetch(request);
-  if (response.ok) await cache.put(request, response.clone());
+  if (keep && response.ok) await cache.put(request, response.clone());
   return response;
 }
 
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
-  if (event.request.mode === 'navigate') event.respondWith(keptOrFetched(new Request('index.html')));
-  else if (url.pathname.endsWith('/files.json')) event.respondWith(listFirstFromNetwork(event.request));
-  else if (!url.pathname.endsWith('/sw.js')) event.respondWith(keptOrFetched(event.request));
+  if (event.request.mode === 'navigate') {
+    // The kept page starts the kept build; the network is asked only without one.
+    event.respondWith(keptOrFetched(new Request('./'), true));
+  } else if (!url.pathname.endsWith('/sw.js')) {
+    // Another build's file is never kept here: it is that build's worker's.
+    const ours = url.href.startsWith(folder) || pageFiles.includes(url.href);
+    event.respondWith(keptOrFetched(event.request, ours));
+  }
 });
 
-// {keep: [urls]}: fetched into the cache, four at a time, and the page
-// told how many were kept once all are.
 self.addEventListener('message', (event) => {
-  const urls = event.data?.keep;
+  if (event.data?.takeOver) {
+    self.skipWaiting();
+    return;
+  }
+  // {keep: [urls]}: fetched into the cache, four at a time, and the page
+  // told how many were kept once all are.
+  const urls = event.data?.keep?.filter?.((url) => String(url).startsWith(folder));
   if (!Array.isArray(urls)) return;
   event.waitUntil((async () => {
     const cache = await caches.open(cacheName);
