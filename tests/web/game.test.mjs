@@ -1,11 +1,12 @@
 // The game's page in Debian's chromium: it draws the start screen as the
 // desktop build does, real touches dress the doll, an unlock survives a
-// reload, the second visit plays without a network, and a browser that
-// refuses storage has the player told.
+// reload, the second visit plays without a network, a new build replaces the
+// kept one whole, and a browser that refuses storage has the player told.
 //   node --test tests/web/   (after tools/web.sh --build)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync,
+  symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -17,7 +18,11 @@ const desktop = process.env.DRESSUP_DESKTOP ?? join(repo, 'build/dressup');
 const scratch = mkdtempSync(join(tmpdir(), 'dressup-web-test-'));
 let server;
 
-before(async () => { server = await serve(site); });
+// The server serves live/, a link to the build it serves: a test can put a
+// newer build in its place as a server's new release would.
+const live = join(scratch, 'live');
+symlinkSync(site, live);
+before(async () => { server = await serve(live); });
 after(() => { server?.stop(); rmSync(scratch, { recursive: true, force: true }); });
 
 // Serves a script of the driver's language beside the page, by a data URL.
@@ -149,6 +154,64 @@ test('after the first visit the game plays without a network', async () => {
   } finally {
     await browser.close();
     forget();
+  }
+});
+
+// Another build of the same game, laid out beside the first: its files
+// linked under a tag of its own, its page and worker naming that tag.
+function anotherBuild() {
+  const [tag] = readdirSync(join(site, 'b'));
+  const next = [...tag].reverse().join('');
+  const folder = join(scratch, 'next');
+  mkdirSync(join(folder, 'b'), { recursive: true });
+  execFileSync('cp', ['-as', join(site, 'b', tag), join(folder, 'b', next)]);
+  for (const file of ['index.html', 'sw.js'])
+    writeFileSync(join(folder, file), readFileSync(join(site, file), 'utf8').replaceAll(tag, next));
+  for (const file of ['manifest.webmanifest', 'icon.png'])
+    copyFileSync(join(site, file), join(folder, file));
+  return { tag, next, folder };
+}
+
+test('a new build replaces the kept one whole, never mixed with it', async () => {
+  const { browser, forget } = await launch();
+  const { tag, next, folder } = anotherBuild();
+  try {
+    const { page, consoleLines } = await openPage(browser);
+    await consoleLines.next('dressup-offline ', 180000);
+    const builds = [];
+    page.on('request', (r) => {
+      const m = /\/b\/([0-9a-f]+)\//.exec(r.url());
+      if (m) builds.push(m[1]);
+    });
+    symlinkSync(folder, `${live}.new`);
+    renameSync(`${live}.new`, live);
+    // The kept build plays on while the new one is fetched whole beside it.
+    const kept = listen(page);
+    await page.goto(`${server.origin}/?script=${scriptUrl('frames 3\nclick Titlepanel1Dress\n' +
+      'click Costab3\nframes 5\nstate /kept.json\n')}`);
+    await kept.next('dressup-state ');
+    assert.deepEqual([...new Set(builds)], [tag]);
+    for (let tries = 0; ; ++tries) {
+      const waiting = await page.evaluate(async () =>
+        Boolean((await navigator.serviceWorker.getRegistration())?.waiting));
+      if (waiting) break;
+      assert.ok(tries < 120, 'the new build was never kept');
+      await new Promise((resolve) => setTimeout(resolve, 500));
+    }
+    // The next visit starts the new build, and every file it reads is its own.
+    builds.length = 0;
+    const moved = listen(page);
+    await page.goto(`${server.origin}/?script=${scriptUrl('frames 3\nclick Titlepanel1Dress\n' +
+      'click Costab4\nframes 5\nstate /moved.json\n')}`);
+    await moved.next('dressup-state ');
+    const afterMove = builds.slice(builds.lastIndexOf(tag) + 1);
+    assert.ok(afterMove.length > 0 && afterMove.every((b) => b === next), builds.join(' '));
+    assert.deepEqual(await page.evaluate(() => caches.keys()), [`dressup-${next}`]);
+  } finally {
+    await browser.close();
+    forget();
+    symlinkSync(site, `${live}.new`);
+    renameSync(`${live}.new`, live);
   }
 });
 
