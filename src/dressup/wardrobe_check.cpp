@@ -1,5 +1,6 @@
 #include "dressup/wardrobe_check.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <vector>
 
@@ -42,9 +43,15 @@ std::string checkCount(const Place& at, std::size_t size, const CategoryInfo& c)
 std::string checkSprites(const Place& at, const std::vector<Sprite>& list, const CategoryInfo& c,
                          bool thumbs) {
     if (std::string e = checkCount(at, list.size(), c); !e.empty()) return e;
+    // A picture the package lacks was named rightly and is empty; it was told
+    // once as it loaded, and the item draws nothing rather than stop the game.
+    const std::vector<std::string> missing = at.world.resources().missingPictures();
     for (int n = 1; n <= c.items; ++n) {
         const std::string expected = thumbs ? c.thumbOf(n) : c.pictureOf(n);
-        const std::string& given = list[std::size_t(n) - 1].name();
+        const Sprite& sprite = list[std::size_t(n) - 1];
+        if (sprite.empty() && std::find(missing.begin(), missing.end(), expected) != missing.end())
+            continue;
+        const std::string& given = sprite.name();
         if (given != expected)
             return at() + "[" + std::to_string(n - 1) + "] is \"" + given + "\", but " +
                    std::string(c.name) + " item " + std::to_string(n) + " is \"" + expected + "\"";

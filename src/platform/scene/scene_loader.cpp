@@ -126,16 +126,14 @@ class Loader : public LoadContext {
                 " component";
         return false;
     }
-    // A missing picture stops nothing: its sprite draws nothing, and the
-    // resources tell its name once and list it with missingPictures().
+    // A missing picture or sound stops nothing: its sprite draws nothing, its
+    // clip plays nothing, and the resources tell its name once (pictures are
+    // listed with missingPictures()).
     Sprite sprite(std::string_view name, std::string&) override {
         return world_.resources().sprite(name);
     }
-    AudioClip audio(std::string_view name, std::string& error) override {
-        AudioClip clip = world_.resources().audio(name);
-        if (clip.path.empty())
-            error = "no sound \"" + std::string(name) + "\" in the packaged resources";
-        return clip;
+    AudioClip audio(std::string_view name, std::string&) override {
+        return world_.resources().audio(name);
     }
     const TypeRegistry& registry() const override { return world_.registry(); }
 
