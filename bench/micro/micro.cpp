@@ -7,6 +7,7 @@
 // software renderer on a 720 x 1280 surface.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -119,6 +120,26 @@ void LockRoutine160Flags(benchmark::State& state) {
         locks.refresh(CostumeCategory::Head);
 }
 BENCHMARK(LockRoutine160Flags)->Unit(benchmark::kMicrosecond);
+
+// The dress locks when another program has put a 10 MB text under one of
+// their flags: the value reads as absent and must not cost every read.
+void LockRoutineBesideA10MBValue(benchmark::State& state) {
+    Screen screen;
+    sqlite3* other = nullptr;
+    sqlite3_open((screen.folder() + "/prefs.sqlite3").c_str(), &other);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(other, "INSERT OR REPLACE INTO prefs VALUES('Body88', ?1)", -1, &insert,
+                       nullptr);
+    const std::string huge(10'000'000, 'x');
+    sqlite3_bind_text(insert, 1, huge.data(), int(huge.size()), SQLITE_STATIC);
+    if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("the value was not written");
+    sqlite3_finalize(insert);
+    sqlite3_close(other);
+    Lockopen& locks = screen.component<Lockopen>();
+    for (auto _ : state)
+        locks.refresh(CostumeCategory::Dress);
+}
+BENCHMARK(LockRoutineBesideA10MBValue)->Unit(benchmark::kMicrosecond);
 
 // A look change as the frame's end keeps it: the screen's look read, written
 // durably to the looks' table of the progress file (committed and copied into

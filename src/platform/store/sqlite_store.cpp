@@ -31,7 +31,7 @@ constexpr long kLogEvery = 100;
 static_assert(kLongestValue == 65536, "the bound in the statements");
 
 struct Statements {
-    Statement getInt, getText, has, set, clear, all, begin, commit, rollback;
+    Statement set, clear, all, begin, commit, rollback, version;
 };
 
 std::optional<Statements> prepare(sqlite3* db) {
@@ -40,18 +40,18 @@ std::optional<Statements> prepare(sqlite3* db) {
         sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
         return Statement(raw);
     };
-    Statements s{
-        one("SELECT CASE typeof(value) WHEN 'integer' THEN value END FROM prefs WHERE key = ?1"),
-        one("SELECT CASE typeof(value) WHEN 'text' THEN " DRESSUP_BOUNDED
-            " END FROM prefs WHERE key = ?1"),
-        one("SELECT " DRESSUP_FITS " FROM prefs WHERE key = ?1"),
-        // A value set again as it is changes no page, so nothing is written or synced.
-        one("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) "
-            "DO UPDATE SET value = excluded.value WHERE value IS NOT excluded.value"),
-        one("DELETE FROM prefs"), one("SELECT key, " DRESSUP_BOUNDED " FROM prefs"),
-        one("BEGIN IMMEDIATE"), one("COMMIT"), one("ROLLBACK")};
-    for (const Statement* statement : {&s.getInt, &s.getText, &s.has, &s.set, &s.clear, &s.all,
-                                       &s.begin, &s.commit, &s.rollback})
+    Statements s{// A value set again as it is changes no page, so nothing is written or synced.
+                 one("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) "
+                     "DO UPDATE SET value = excluded.value WHERE value IS NOT excluded.value"),
+                 one("DELETE FROM prefs"),
+                 // Whether the value fits, and the value when it is an integer or a text
+                 // that fits.
+                 one("SELECT key, " DRESSUP_FITS ", CASE typeof(value) WHEN 'integer' THEN value "
+                     "WHEN 'text' THEN " DRESSUP_BOUNDED " END FROM prefs"),
+                 one("BEGIN IMMEDIATE"), one("COMMIT"), one("ROLLBACK"),
+                 one("PRAGMA data_version")};
+    for (const Statement* statement :
+         {&s.set, &s.clear, &s.all, &s.begin, &s.commit, &s.rollback, &s.version})
         if (!*statement) return std::nullopt;
     return s;
 }
@@ -73,7 +73,7 @@ class SqliteStore final : public PreferenceStore {
     }
 
     std::int32_t getInt(std::string_view key, std::int32_t fallback) const override {
-        const auto value = read(key, statements_.getInt);
+        const auto value = read(key);
         const auto* held = value ? std::get_if<std::int32_t>(&*value) : nullptr;
         return held ? *held : fallback;
     }
@@ -81,7 +81,7 @@ class SqliteStore final : public PreferenceStore {
     void setInt(std::string_view key, std::int32_t value) override { write(key, value); }
 
     std::string getString(std::string_view key, std::string_view fallback) const override {
-        auto value = read(key, statements_.getText);
+        auto value = read(key);
         auto* held = value ? std::get_if<std::string>(&*value) : nullptr;
         return held ? std::move(*held) : std::string(fallback);
     }
@@ -92,11 +92,7 @@ class SqliteStore final : public PreferenceStore {
 
     bool hasKey(std::string_view key) const override {
         if (const PrefValue * value; sessionDecides(key, value)) return value != nullptr;
-        const InUse use(statements_.has);
-        use.bind(1, key);
-        const int rc = use.step();
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) readFailed(key);
-        return rc == SQLITE_ROW && sqlite3_column_int(use.get(), 0) == 1;
+        return file().contains(key);
     }
 
     void deleteAll() override {
@@ -107,18 +103,9 @@ class SqliteStore final : public PreferenceStore {
 
     std::map<std::string, PrefValue> snapshot() const override {
         std::map<std::string, PrefValue> all;
-        if (!clearPending_) {
-            const InUse use(statements_.all);
-            int rc;
-            while ((rc = use.step()) == SQLITE_ROW) {
-                auto key = columnValue(use.get(), 0);
-                auto value = columnValue(use.get(), 1);
-                // Only a file written by another program has keys that are not text.
-                if (auto* text = key ? std::get_if<std::string>(&*key) : nullptr; text && value)
-                    all.insert_or_assign(std::move(*text), std::move(*value));
-            }
-            if (rc != SQLITE_DONE) readFailed("every key");
-        }
+        if (!clearPending_)
+            for (const auto& [key, value] : file())
+                if (value) all.insert_or_assign(key, *value);
         for (const auto& [key, value] : pending_)
             all.insert_or_assign(key, value);
         return all;
@@ -145,17 +132,45 @@ class SqliteStore final : public PreferenceStore {
         return value || clearPending_;
     }
 
-    std::optional<PrefValue> read(std::string_view key, const Statement& statement) const {
+    std::optional<PrefValue> read(std::string_view key) const {
         if (const PrefValue * value; sessionDecides(key, value)) {
             if (value) return *value;
             return std::nullopt;
         }
-        const InUse use(statement);
-        use.bind(1, key);
-        const int rc = use.step();
-        if (rc == SQLITE_ROW) return columnValue(use.get(), 0);
-        if (rc != SQLITE_DONE) readFailed(key);
-        return std::nullopt;
+        const auto& values = file();
+        const auto it = values.find(key);
+        return it == values.end() ? std::nullopt : it->second;
+    }
+
+    // What the file holds: each key whose value fits, with the value when it is
+    // an int or a text. Read whole once and again only when another program
+    // (another copy of the game) has changed the file: a lookup by key has
+    // SQLite load every over-long value on its way through the index, so one
+    // 10 MB value would cost every read, where the whole file costs one read.
+    const std::map<std::string, std::optional<PrefValue>, std::less<>>& file() const {
+        const InUse version(statements_.version);
+        const sqlite3_int64 now =
+            version.step() == SQLITE_ROW ? sqlite3_column_int64(version.get(), 0) : -1;
+        if (fileRead_ && now == fileVersion_ && now != -1) return file_;
+        file_.clear();
+        fileRead_ = false;
+        const InUse use(statements_.all);
+        int rc;
+        while ((rc = use.step()) == SQLITE_ROW) {
+            // Only a file written by another program has keys that are not text.
+            auto key = columnValue(use.get(), 0);
+            auto* text = key ? std::get_if<std::string>(&*key) : nullptr;
+            if (text && sqlite3_column_int(use.get(), 1) == 1)
+                file_.insert_or_assign(std::move(*text), columnValue(use.get(), 2));
+        }
+        if (rc != SQLITE_DONE) {
+            file_.clear();
+            readFailed("the file");
+            return file_;
+        }
+        fileRead_ = true;
+        fileVersion_ = now;
+        return file_;
     }
 
     void write(std::string_view key, const PrefValue& value) {
@@ -214,6 +229,7 @@ class SqliteStore final : public PreferenceStore {
     }
 
     void landed() {
+        fileRead_ = false; // this copy's own writes do not change the file's version
         if (writeFailures_ > 0 && !status_.writable)
             logLine(kTag, "saved what had waited (" + std::to_string(pendingWrites()) +
                               " values) after " + std::to_string(writeFailures_) +
@@ -247,6 +263,9 @@ class SqliteStore final : public PreferenceStore {
     bool openedWritable_;
     std::map<std::string, PrefValue, std::less<>> pending_;
     bool clearPending_ = false;
+    mutable std::map<std::string, std::optional<PrefValue>, std::less<>> file_;
+    mutable bool fileRead_ = false;
+    mutable sqlite3_int64 fileVersion_ = -1;
     // Committed to the log but not yet copied into the file itself.
     bool checkpointDue_ = false;
     long writeFailures_ = 0;

@@ -11,8 +11,12 @@
 // - Pending values are written again with every later set and whenever
 //   retryPendingWrites() is called; a failed deleteAll is pending the same way
 //   and hides the file's keys meanwhile.
-// - A value longer than kLongestValue bytes reads as absent; SQLite does not
-//   even load it for an integer read, and nothing rewrites it.
+// - Reads answer from the file's keys read whole, read again only after a
+//   write or when another program has changed the file (SQLite's
+//   data_version), so another copy's unlock is seen at the next read.
+// - A value longer than kLongestValue bytes reads as absent, costs one load
+//   each time the file is read whole (never one per key read), and nothing
+//   rewrites it.
 #include <memory>
 
 #include "platform/store/sqlite_handles.h"
