@@ -162,6 +162,7 @@ int runGame(const char* argv0, const GameOptions& options) {
         fonts = findGameFonts();
         if (sound) loadSoundLibrary();
         if (!windowed) openHost();
+        Host::threadEnds();
     });
     windowed ? openHost() : readScene();
     helper.join();

@@ -190,6 +190,10 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
     return host;
 }
 
+void Host::threadEnds() {
+    SDL_TLSCleanup();
+}
+
 void Host::show() {
     if (window_) SDL_ShowWindow(window_);
 }

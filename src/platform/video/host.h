@@ -52,6 +52,10 @@ class Host : public Display {
     // Shows why the game cannot start in a window of its own, for a player who
     // started it without a terminal; waits until it is closed. Needs startVideo.
     static void showStartFailure(const std::string& title, const std::string& message);
+    // SDL keeps data for each thread that calls it (its error text, for one)
+    // until that thread lets it go: a thread that made a host, other than the
+    // main one, calls this as it ends.
+    static void threadEnds();
     // Returns nullptr and sets error when SDL cannot start. A window stays
     // hidden until show().
     static std::unique_ptr<Host> create(const HostOptions& options, std::string& error);
