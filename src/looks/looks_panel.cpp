@@ -10,6 +10,7 @@
 #include "platform/core/field_codecs.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/video/display.h"
 #include "state/data_controller.h"
 
 namespace dressup {
@@ -24,6 +25,8 @@ constexpr Words kReplace{"%d번 칸의 코디를 바꿀까요?", "Replace the lo
 constexpr Words kErase{"%d번 칸의 코디를 지울까요?", "Delete the look in slot %d?"};
 constexpr Words kSaved{"%d번 칸에 저장했어요", "Saved in slot %d"};
 constexpr Words kNotSaved{"저장하지 못했어요", "The look was not saved"};
+constexpr Words kDropPicture{"사진을 창에 끌어다 놓으면 그 코디를 입어요",
+                             "Drop a captured picture on the window to wear its look"};
 constexpr Words kLockedLeft{"잠긴 아이템 %d개는 빼고 입었어요", "%d locked items were left off"};
 
 std::string format(const char* pattern, int n) {
@@ -135,6 +138,11 @@ void Looks::Lookconfirmno() {
     world().setActive(Lookconfirm, false);
 }
 
+void Looks::Lookopenpicture() {
+    if (Display* display = world().display(); display && display->pickPicture()) return;
+    message(english() ? kDropPicture.english : kDropPicture.korean);
+}
+
 void Looks::Lookspanelopen() {
     showSlots();
     world().setActive(Lookspanel, true);
@@ -220,7 +228,8 @@ void registerLooks(TypeRegistry& r) {
         .op("Lookspanelopen", &Looks::Lookspanelopen)
         .op("Lookspanelclose", &Looks::Lookspanelclose)
         .op("Lookconfirmyes", &Looks::Lookconfirmyes)
-        .op("Lookconfirmno", &Looks::Lookconfirmno);
+        .op("Lookconfirmno", &Looks::Lookconfirmno)
+        .op("Lookopenpicture", &Looks::Lookopenpicture);
 }
 
 } // namespace dressup

@@ -14,6 +14,9 @@
 // - The texts it writes (the times, "empty", the questions and messages)
 //   follow the Trans setting ("en" English, anything else Korean); the fixed
 //   labels are the scene's own.
+// - Lookopenpicture asks the screen for a captured picture to open (its look
+//   is put on as when the picture is dropped on the window); a screen with no
+//   picker has the player told to drop one instead.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +46,7 @@ class Looks : public Component {
     void Lookspanelclose();
     void Lookconfirmyes();
     void Lookconfirmno();
+    void Lookopenpicture();
 
     void onStart() override;
     void onUpdate() override;

@@ -325,6 +325,15 @@ TEST_F(LooksTest, AnOpenedPictureLeavesLockedItemsOffAndSaysHowMany) {
     EXPECT_NE(told.find("3 locked items"), std::string::npos) << told;
 }
 
+TEST_F(LooksTest, OpeningAPictureWithoutAPickerSaysToDropOne) {
+    // A window has no gallery to ask: the panel's open button says what to do.
+    run("call Tansbutton Transgo en\nclick Titlepanel1Looks\nclick Looksopen\nframes 1");
+    EXPECT_TRUE(shown("Custompanel"));
+    const std::string told =
+        rig->world().componentOn<Text>(rig->world().lookup("Custompaneltext"))->text;
+    EXPECT_NE(told.find("Drop a captured picture on the window"), std::string::npos) << told;
+}
+
 TEST_F(LooksTest, APreviewIsUndoneOnSkipFailureAndCloseAndKeptOnCompletion) {
     // Dress 50 is locked by default: its overlay asks for code 1050.
     struct Case {

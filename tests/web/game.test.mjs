@@ -106,6 +106,82 @@ test('real touches on the dress button, a category tab and an item dress the dol
   }
 });
 
+test('two real fingers on a sticker make it larger and turn it', async () => {
+  const script = 'frames 3\nclick Titlepanel1Dress\nclick Backtab3\nclick StickerButton1\n' +
+    'click Donebutton\nframes 3\nstate /placed.json\nwait 8\nstate /pinched.json\n';
+  const placedSticker = (state) => state.objects.find((o) =>
+    o.activeInHierarchy && typeof o.sprite === 'string' && o.sprite.startsWith('sticker/'));
+  const { browser, forget } = await launch();
+  try {
+    const { page, consoleLines } = await openPage(browser, `?script=${scriptUrl(script)}`);
+    const before = placedSticker(stateOf(await consoleLines.next('dressup-state ')));
+    assert.ok(before, 'no sticker was placed');
+    const box = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return { x: r.left, y: r.top, scale: r.width / 720 };
+    });
+    // The camera shows 100 pixels a unit around the screen's middle.
+    const middle = { x: 360 + before.position[0] * 100, y: 640 - before.position[1] * 100 };
+    const fingers = (spread, degrees) => [-1, 1].map((side, id) => {
+      const a = (degrees * Math.PI) / 180;
+      return { id, x: box.x + (middle.x + side * spread * Math.cos(a)) * box.scale,
+        y: box.y + (middle.y + side * spread * Math.sin(a)) * box.scale };
+    });
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(20, 0) });
+    for (let step = 1; step <= 10; ++step) {
+      await new Promise((resolve) => setTimeout(resolve, 60));
+      await cdp.send('Input.dispatchTouchEvent',
+        { type: 'touchMove', touchPoints: fingers(20 + 4 * step, 3 * step) });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const after = stateOf(await consoleLines.next('dressup-state ', 30000)).objects
+      .find((o) => o.path === before.path && o.activeInHierarchy);
+    assert.ok(after.scale > before.scale * 1.5, `scale ${before.scale} then ${after.scale}`);
+    assert.ok(Math.abs(after.turn - before.turn) > 15, `turn ${before.turn} then ${after.turn}`);
+  } finally {
+    await browser.close();
+    forget();
+  }
+});
+
+test('a picture picked from the gallery puts its look on', async () => {
+  // A capture of the desktop build wearing the second head.
+  const pictures = join(scratch, 'pictures');
+  writeFileSync(join(scratch, 'capture.txt'), 'frames 3\nclick Titlepanel1Dress\nclick Costab1\n' +
+    'click HeadButton2\nframes 3\nclick Donebutton\nframes 3\nclick Titlepanel1Capture\nframes 3\n');
+  execFileSync(desktop, ['--headless', '--prefs', join(scratch, 'capture.sqlite3'),
+    '--pictures', pictures, '--script', join(scratch, 'capture.txt')], { stdio: 'ignore' });
+  const [capture] = readdirSync(pictures);
+  const script = 'frames 3\nstate /before.json\nwait 10\nstate /after.json\n';
+  const { browser, forget } = await launch();
+  try {
+    const { page, consoleLines } = await openPage(browser, `?script=${scriptUrl(script)}`);
+    const before = stateOf(await consoleLines.next('dressup-state '));
+    assert.equal(objectNamed(before, 'head').sprite, 'head/1');
+    const box = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return { x: r.left, y: r.top, scale: r.width / 720 };
+    });
+    const tap = async (name, state) => {
+      const [x, y] = objectNamed(state, name).position;
+      await page.touchscreen.tap(box.x + x * box.scale, box.y + y * box.scale);
+    };
+    await tap('Titlepanel1Looks', before);
+    await new Promise((resolve) => setTimeout(resolve, 700));
+    // The panel's button sits where the scene puts it, shown or not.
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 8000 }),
+      tap('Looksopen', before)]);
+    assert.equal(chooser.isMultiple(), false);
+    await chooser.accept([join(pictures, capture)]);
+    const after = stateOf(await consoleLines.next('dressup-state ', 30000));
+    assert.equal(objectNamed(after, 'head').sprite, 'head/2');
+  } finally {
+    await browser.close();
+    forget();
+  }
+});
+
 // The prefs a script's last state shows, in a browser of the given profile
 // (a fresh one when none), which is kept.
 async function prefsAfter(script, profile) {

@@ -32,6 +32,10 @@ class Display {
     virtual void prefetch(const Sprite& /*sprite*/, int /*width*/, int /*height*/) {}
     // The folder captures go to ($XDG_PICTURES_DIR or ~/Pictures, then dressup/).
     virtual std::string picturesFolder() const = 0;
+    // Asks the player for a picture to open (a phone's gallery); the chosen
+    // file arrives later as a file dropped on the screen. False where there is
+    // no picker to ask: a picture is dropped on the window instead.
+    virtual bool pickPicture() { return false; }
 };
 
 } // namespace dressup

@@ -250,6 +250,8 @@ bool Host::pollEvents(PointerState& pointer) {
     bool running = true;
 #ifdef __EMSCRIPTEN__
     if (takeBackPress()) escape_ = true;
+    for (std::string& file : takePickedFiles())
+        dropped_.push_back(std::move(file));
 #endif
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -324,6 +326,13 @@ void Host::touch(const SDL_TouchFingerEvent& e) {
     for (std::size_t i = 0; i < 2 && i < fingers_.size(); ++i)
         pointer_.fingers[i] = fingers_[i].second;
 }
+
+#ifdef __EMSCRIPTEN__
+bool Host::pickPicture() {
+    openPicturePicker();
+    return true;
+}
+#endif
 
 void Host::present() {
     if (world_) {

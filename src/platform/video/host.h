@@ -97,6 +97,10 @@ class Host : public Display {
     std::string capture(const std::string& name, const std::vector<ObjectRef>& leaveOut,
                         const PngAddition& addition, std::string& error) override;
     std::string picturesFolder() const override;
+#ifdef __EMSCRIPTEN__
+    // The page's file picker; the picture comes back as a dropped file.
+    bool pickPicture() override;
+#endif
     void prefetch(const Sprite& sprite, int width, int height) override;
 
   private:

@@ -8,6 +8,7 @@ namespace dressup {
 
 namespace {
 bool backPressed = false;
+std::vector<std::string> picked;
 
 // Each waits for a promise of the page's; the game is suspended meanwhile.
 // The bodies are JavaScript.
@@ -29,6 +30,9 @@ EM_JS(void, pageAnnounce, (const char* tag, const char* path, int base64), {
 });
 EM_JS(void, pageDownload, (const char* path, const char* name), {
     Module.dressupPage.download(UTF8ToString(path), UTF8ToString(name));
+});
+EM_JS(void, pagePick, (), {
+    Module.dressupPage.pickPicture();
 });
 // clang-format on
 } // namespace
@@ -61,9 +65,22 @@ void offerDownload(const std::string& path, const std::string& name) {
     pageDownload(path.c_str(), name.c_str());
 }
 
+void openPicturePicker() {
+    pagePick();
+}
+
+std::vector<std::string> takePickedFiles() {
+    return std::exchange(picked, {});
+}
+
 } // namespace dressup
 
 // Called by the page when the browser's back button is pressed.
 extern "C" EMSCRIPTEN_KEEPALIVE void dressup_back() {
     dressup::backPressed = true;
+}
+
+// Called by the page with the file it wrote for a picture the player picked.
+extern "C" EMSCRIPTEN_KEEPALIVE void dressup_picked(const char* path) {
+    if (path) dressup::picked.emplace_back(path);
 }

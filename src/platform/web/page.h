@@ -12,6 +12,7 @@
 // - Progress lives in kSaveFolder, kept in the browser's IndexedDB; a write is
 //   only landed once persistStorage() has answered true.
 #include <string>
+#include <vector>
 
 namespace dressup {
 
@@ -41,5 +42,12 @@ bool takeBackPress();
 
 // Offers the file to the player as a download named name.
 void offerDownload(const std::string& path, const std::string& name);
+
+// Opens the browser's file picker for a PNG; the chosen file is copied into
+// the page's files and handed out by takePickedFiles().
+void openPicturePicker();
+
+// The files the player picked since the last call.
+std::vector<std::string> takePickedFiles();
 
 } // namespace dressup

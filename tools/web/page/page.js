@@ -15,6 +15,7 @@
   const bar = document.getElementById('bar');
   const percent = document.getElementById('percent');
   const message = document.getElementById('message');
+  const pictureBound = 64 << 20; // the game reads no larger picture
   let list = null;         // files.json
   const here = new Set();  // game files written to the game's file system
   const arriving = new Map();
@@ -158,6 +159,35 @@
       } else {
         console.log(`${tag} ${JSON.stringify(JSON.parse(new TextDecoder().decode(bytes)))}`);
       }
+    },
+    // The phone's gallery, through the browser's file picker: the chosen PNG
+    // goes into the game's files and to the game as a dropped picture. Past
+    // the game's own bound only that much is copied; the game refuses it.
+    pickPicture() {
+      if (!this.picker) {
+        this.picker = Object.assign(document.createElement('input'),
+          { type: 'file', accept: 'image/png', hidden: true });
+        document.body.appendChild(this.picker);
+        this.picker.addEventListener('change', async () => {
+          const file = this.picker.files?.[0];
+          this.picker.value = '';
+          if (!file) return;
+          try {
+            const bytes = new Uint8Array(await file.slice(0, pictureBound + 1).arrayBuffer());
+            const name = file.name.replace(/[^A-Za-z0-9._-]/g, '_').slice(-80) || 'picture.png';
+            FS.mkdirTree('/picked');
+            const path = `/picked/${++this.pickedCount}-${name}`;
+            FS.writeFile(path, bytes);
+            const sp = stackSave();
+            Module._dressup_picked(allocateUTF8OnStack(path));
+            stackRestore(sp);
+          } catch (e) {
+            console.error(`dressup: the picture could not be read: ${e.message}`);
+          }
+        });
+        this.pickedCount = 0;
+      }
+      this.picker.click();
     },
     download(path, name) {
       const url = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'image/png' }));
