@@ -113,6 +113,19 @@ TEST_F(SceneLoad, AnErrorNamesItsPlace) {
     const std::string error = tw.load(R"({"objects": [)" + deep + "]}", "bad");
     EXPECT_TRUE(error.starts_with("bad: L0/L1/L2/")) << error;
     EXPECT_TRUE(error.ends_with("/L63/L64: objects nested too deeply")) << error;
+    // Text that is not JSON is told with the byte where reading stopped.
+    const std::string syntax = tw.load(R"({"objects": [})", "bad");
+    EXPECT_TRUE(syntax.starts_with("bad: not valid JSON at byte 14: ")) << syntax;
+}
+
+TEST_F(SceneLoad, AKeyWrittenTwiceKeepsItsLastValue) {
+    ASSERT_EQ(tw.load(R"({"objects": [
+        {"name": "First", "name": "Last", "components": [{"type": "Probe", "value": 1, "value": 2}]}
+    ]})"),
+              "");
+    EXPECT_EQ(tw.find("First"), ObjectRef{});
+    ASSERT_NE(probe("Last"), nullptr);
+    EXPECT_EQ(probe("Last")->value, 2);
 }
 
 } // namespace
