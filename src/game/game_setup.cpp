@@ -130,20 +130,15 @@ int runGame(const char* argv0, const GameOptions& options) {
     std::optional<LookKeeper> keeper;
     std::unique_ptr<Host> host;
     std::unique_ptr<AudioDevice> audio;
-    Services services;
-    services.resources = &resources;
-    services.random = &random;
-    services.ads = &ads;
+    Services services{.resources = &resources, .ads = &ads, .random = &random};
     World world(registry, services);
     const SceneLoadOptions sceneOptions = gameSceneOptions(resources.dataPath("scenes"));
 
     // 1. The start's two long jobs, the first scene (asleep) and the host, one on
-    // this thread and one on the start's one helper, which also opens the
-    // progress store (syncing it waits for the disk) and the looks kept in its
-    // file, finds the fonts (fontconfig reads its whole configuration) and opens
-    // the sound library. A window is opened by this thread, and its graphics
-    // library takes longer than all the rest (about 95 ms under Xvfb, the scene
-    // 20); headless the scene is the longer (19 ms, the offscreen screen 3).
+    // each thread. The start's one helper also opens the progress store (its sync
+    // waits for the disk) and its looks, finds the fonts (fontconfig reads its
+    // whole configuration) and opens the sound library. This thread takes the
+    // longer job: a window (its graphics library, 95 ms under Xvfb), else the scene.
     const bool sound = !options.headless && !options.mute;
     const bool windowed = !options.headless;
     std::unique_ptr<PreferenceStore> store;
