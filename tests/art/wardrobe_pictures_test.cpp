@@ -2,6 +2,7 @@
 // character layers share one canvas and stay inside it, and no two items of a
 // category look alike.
 #include "res_image.h"
+#include "state/catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +16,30 @@
 namespace dressup::arttest {
 namespace {
 
-struct Category {
-    const char* name;
-    const char* prefix;
-    int first;
-    int count;
-};
+// The wardrobe as the catalogue knows it, in panel order.
+using Category = const CategoryInfo*;
 
-// The wardrobe: outfits are numbered by their flag, categories in panel order.
-const std::vector<Category> kCategories = {
-    {"Head", "head", 1, 160},         {"Hairback", "hairback", 1, 40},
-    {"Dress", "body", 1, 160},        {"Pajamas", "body", 161, 80},
-    {"Sweatpants", "body", 241, 40},  {"Suits", "body", 281, 80},
-    {"Chinadress", "body", 361, 40},  {"Wedding", "body", 401, 26},
-    {"Apron", "body", 427, 27},       {"Magicgirl", "body", 454, 67},
-    {"School", "body", 521, 38},      {"Cass", "body", 559, 3},
-    {"Cheerleader", "body", 562, 15}, {"Labcoat", "body", 577, 23},
-    {"Mil", "body", 600, 40},         {"Waitress", "body", 640, 13},
-    {"Tuxedo", "body", 653, 33},      {"Bloomers", "body", 686, 35},
-    {"Miko", "body", 721, 17},        {"Nurse", "body", 738, 26},
-    {"Qita", "body", 764, 13},        {"Background", "back", 1, 103},
-    {"Sticker", "sticker", 1, 90},
-};
+std::vector<Category> wardrobe() {
+    std::vector<Category> out;
+    for (const CategoryInfo& c : categories())
+        out.push_back(&c);
+    return out;
+}
 
-std::string itemName(const Category& c, int k) {
-    return std::string(c.prefix) + "/" + std::to_string(c.first + k);
+bool isLayer(Category c) {
+    return c->layer != Layer::Background && c->layer != Layer::Sticker;
+}
+
+std::string itemName(Category c, int k) {
+    return c->pictureOf(k + 1);
+}
+
+// The picture numbered right after a category's last item belongs to no
+// category: the lists hold exactly the wardrobe.
+bool lastOfItsFolder(Category c) {
+    for (const CategoryInfo& other : categories())
+        if (other.folder == c->folder && other.firstFlag > c->firstFlag) return false;
+    return true;
 }
 
 // Each picture is decoded once for all tests.
@@ -53,12 +53,11 @@ const Image& picture(const std::string& name) {
 class CategoryPictures : public ::testing::TestWithParam<Category> {};
 
 TEST_P(CategoryPictures, EveryItemAndItsButtonExistAtTheirSizes) {
-    const Category& c = GetParam();
-    const bool layer = std::string(c.prefix) == "head" || std::string(c.prefix) == "hairback" ||
-                       std::string(c.prefix) == "body";
-    const int w = layer ? 440 : std::string(c.prefix) == "back" ? 720 : 160;
-    const int h = layer ? 620 : std::string(c.prefix) == "back" ? 1280 : 160;
-    for (int k = 0; k < c.count; ++k) {
+    const Category c = GetParam();
+    const bool back = c->layer == Layer::Background;
+    const int w = isLayer(c) ? 440 : back ? 720 : 160;
+    const int h = isLayer(c) ? 620 : back ? 1280 : 160;
+    for (int k = 0; k < c->items; ++k) {
         const Image& item = picture(itemName(c, k));
         ASSERT_EQ(item.width, w) << itemName(c, k) << " missing or of the wrong size";
         ASSERT_EQ(item.height, h) << itemName(c, k);
@@ -66,16 +65,14 @@ TEST_P(CategoryPictures, EveryItemAndItsButtonExistAtTheirSizes) {
         ASSERT_EQ(button.width, 128) << "thumb/" << itemName(c, k);
         ASSERT_EQ(button.height, 128) << "thumb/" << itemName(c, k);
     }
-    // Nothing beyond the last item: the lists hold exactly the wardrobe.
-    if (std::string(c.prefix) != "body" || c.first + c.count == 777) {
-        EXPECT_FALSE(std::filesystem::exists(resPath(itemName(c, c.count) + ".png")));
-    }
+    if (lastOfItsFolder(c))
+        EXPECT_FALSE(std::filesystem::exists(resPath(itemName(c, c->items) + ".png")));
 }
 
 TEST_P(CategoryPictures, NoTwoItemsLookAlike) {
-    const Category& c = GetParam();
+    const Category c = GetParam();
     std::vector<Image> small;
-    for (int k = 0; k < c.count; ++k) {
+    for (int k = 0; k < c->items; ++k) {
         const Image& item = picture(itemName(c, k));
         ASSERT_GT(item.width, 0) << itemName(c, k);
         small.push_back(shrink(item, 4));
@@ -84,8 +81,8 @@ TEST_P(CategoryPictures, NoTwoItemsLookAlike) {
     // picture; a share this small would be a near-copy.
     constexpr double kMinimumShare = 0.02;
     double closest = 1;
-    for (int a = 0; a < c.count; ++a)
-        for (int b = a + 1; b < c.count; ++b) {
+    for (int a = 0; a < c->items; ++a)
+        for (int b = a + 1; b < c->items; ++b) {
             const double share = visiblyDifferentShare(small[a], small[b]);
             closest = std::min(closest, share);
             ASSERT_GT(share, kMinimumShare)
@@ -93,11 +90,12 @@ TEST_P(CategoryPictures, NoTwoItemsLookAlike) {
                 << "% of pixels differ)";
         }
     RecordProperty("closest_pair_share", std::to_string(closest));
-    std::printf("%s: closest pair differs in %.1f%% of its pixels\n", c.name, closest * 100);
+    std::printf("%s: closest pair differs in %.1f%% of its pixels\n", std::string(c->name).c_str(),
+                closest * 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Wardrobe, CategoryPictures, ::testing::ValuesIn(kCategories),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Wardrobe, CategoryPictures, ::testing::ValuesIn(wardrobe()),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 class CharacterLayers : public ::testing::TestWithParam<Category> {};
 
@@ -105,9 +103,9 @@ class CharacterLayers : public ::testing::TestWithParam<Category> {};
 // between the banner and the item panels: every opaque pixel lies inside the
 // 440 x 620 canvas with a margin, and the bottom of the canvas is where the feet are.
 TEST_P(CharacterLayers, OpaquePixelsStayInsideTheCanvasMargin) {
-    const Category& c = GetParam();
+    const Category c = GetParam();
     constexpr int kMargin = 4;
-    for (int k = 0; k < c.count; ++k) {
+    for (int k = 0; k < c->items; ++k) {
         const Image& item = picture(itemName(c, k));
         ASSERT_EQ(item.width, 440);
         int opaque = 0;
@@ -125,15 +123,13 @@ TEST_P(CharacterLayers, OpaquePixelsStayInsideTheCanvasMargin) {
 
 std::vector<Category> layerCategories() {
     std::vector<Category> out;
-    for (const auto& c : kCategories)
-        if (std::string(c.prefix) == "head" || std::string(c.prefix) == "hairback" ||
-            std::string(c.prefix) == "body")
-            out.push_back(c);
+    for (Category c : wardrobe())
+        if (isLayer(c)) out.push_back(c);
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Wardrobe, CharacterLayers, ::testing::ValuesIn(layerCategories()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param->name); });
 
 TEST(CharacterLayers, HeadsCoverTheNeckOfEveryBodyAndLeaveTheFeetToTheBody) {
     // Head art ends at the neck, body art starts at the shoulders.
@@ -156,16 +152,36 @@ struct Piece {
 
 TEST(InterfacePieces, ExistAtTheirSizes) {
     const std::vector<Piece> pieces = {
-        {"lock", 86, 64},            {"trash", 160, 160},         {"trash/backimage", 160, 160},
-        {"soundon", 96, 96},         {"soundoff", 96, 96},        {"marker", 96, 96},
-        {"tuming", 440, 620},        {"white", 16, 16},           {"icon", 256, 256},
-        {"ui/tab", 100, 44},         {"ui/tab_active", 100, 44},  {"ui/button", 160, 64},
-        {"ui/button_small", 80, 48}, {"ui/page", 80, 40},         {"ui/page_active", 80, 40},
-        {"ui/panel", 600, 700},      {"ui/panel_dark", 600, 700}, {"ui/message", 560, 160},
-        {"ui/banner", 640, 100},     {"ui/bar", 720, 96},         {"ui/close", 96, 96},
-        {"ui/settings", 96, 96},     {"ui/dress", 96, 96},        {"ui/back", 96, 96},
-        {"ui/camera", 96, 96},       {"ui/gift", 96, 96},         {"ui/dice", 96, 96},
-        {"ui/eye", 96, 96},          {"ui/flag_kr", 96, 64},      {"ui/flag_en", 96, 64},
+        {"lock", 86, 64},
+        {"trash", 160, 160},
+        {"trash/backimage", 160, 160},
+        {"soundon", 96, 96},
+        {"soundoff", 96, 96},
+        {"marker", 96, 96},
+        {"tuming", 440, 620},
+        {"white", 16, 16},
+        {"icon", 256, 256},
+        {"ui/tab", 100, 44},
+        {"ui/tab_active", 100, 44},
+        {"ui/button", 160, 64},
+        {"ui/button_small", 80, 48},
+        {"ui/page", 80, 40},
+        {"ui/page_active", 80, 40},
+        {"ui/panel", 600, 700},
+        {"ui/panel_dark", 600, 700},
+        {"ui/message", 560, 160},
+        {"ui/banner", 640, 100},
+        {"ui/bar", 720, 96},
+        {"ui/close", 96, 96},
+        {"ui/settings", 96, 96},
+        {"ui/dress", 96, 96},
+        {"ui/back", 96, 96},
+        {"ui/camera", 96, 96},
+        {"ui/gift", 96, 96},
+        {"ui/dice", 96, 96},
+        {"ui/eye", 96, 96},
+        {"ui/flag_kr", 96, 64},
+        {"ui/flag_en", 96, 64},
         {"ui/reset", 96, 96},
     };
     for (const auto& p : pieces) {
