@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace dressup {
 namespace {
@@ -66,6 +68,35 @@ TEST_F(FileAlone, AWriteHeldInTheLogByAReaderIsNotConfirmedUntilItLands) {
     store->retryPendingWrites();
     EXPECT_TRUE(store->isSaved("Head2"));
     EXPECT_EQ(copyAlone()->getInt("Head2", 0), 1);
+}
+
+// Quitting while another program holds the lock: what waited gets one last
+// write that outwaits a short lock, and is named in the log as lost when the
+// lock outlasts even that.
+TEST_F(FileAlone, WhatWaitsAtClosingIsWrittenOnceMoreOrToldLost) {
+    for (const bool released : {true, false}) {
+        SCOPED_TRACE(released ? "the lock goes" : "the lock stays");
+        const std::string key = released ? "Body560" : "Body561";
+        auto store = openPreferenceFile(path_);
+        sqlite3* other = connect();
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        store->setInt(key, 1);
+        ASSERT_FALSE(store->isSaved(key));
+        std::thread release;
+        if (released)
+            release = std::thread([other] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            });
+        store.reset();
+        if (release.joinable())
+            release.join();
+        else
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(copyAlone()->getInt(key, 0), released ? 1 : 0);
+        EXPECT_EQ(log_.count("never saved, lost: " + key), released ? 0 : 1) << log_.all();
+    }
 }
 
 TEST_F(FileAlone, AFileFromBeforeTheMarkIsTheGamesAndGetsIt) {

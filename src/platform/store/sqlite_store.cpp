@@ -72,6 +72,20 @@ class SqliteStore final : public PreferenceStore {
         sqlite3_busy_timeout(db_.get(), kFrameWaitMs);
     }
 
+    ~SqliteStore() override {
+        if (pendingWrites() == 0) return;
+        wait_ = kClosingWaitMs;
+        sqlite3_busy_timeout(db_.get(), wait_);
+        flush("save what waited before closing");
+        if (pendingWrites() == 0) return;
+        std::string keys;
+        for (const auto& entry : pending_)
+            keys += (keys.empty() ? "" : ", ") + entry.first;
+        if (clearPending_) keys += keys.empty() ? "the reset" : " and the reset";
+        logLine(kTag, "closing with " + std::to_string(pendingWrites()) +
+                          " values never saved, lost: " + keys);
+    }
+
     std::int32_t getInt(std::string_view key, std::int32_t fallback) const override {
         const auto value = read(key);
         const auto* held = value ? std::get_if<std::int32_t>(&*value) : nullptr;
@@ -216,8 +230,7 @@ class SqliteStore final : public PreferenceStore {
     // write: another copy of the game reading at that moment can hold it up,
     // for a few milliseconds at most.
     bool checkpoint() {
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameWaitMs);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_);
         while (true) {
             int logged = 0, copied = 0;
             const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
@@ -261,6 +274,7 @@ class SqliteStore final : public PreferenceStore {
     Statements statements_;
     StoreStatus status_;
     bool openedWritable_;
+    int wait_ = kFrameWaitMs; // for another program's lock
     std::map<std::string, PrefValue, std::less<>> pending_;
     bool clearPending_ = false;
     mutable std::map<std::string, std::optional<PrefValue>, std::less<>> file_;

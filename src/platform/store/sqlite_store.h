@@ -11,6 +11,9 @@
 // - Pending values are written again with every later set and whenever
 //   retryPendingWrites() is called; a failed deleteAll is pending the same way
 //   and hides the file's keys meanwhile.
+// - Closing the store gives what is still pending one last write that waits
+//   for another program's lock up to kClosingWaitMs (no frame is held up any
+//   more); what does not land even then is named in the log.
 // - Reads answer from the file's keys read whole, read again only after a
 //   write or when another program has changed the file (SQLite's
 //   data_version), so another copy's unlock is seen at the next read.
@@ -25,6 +28,8 @@ namespace dressup {
 
 // How long a write waits for another program's lock before its values go pending.
 inline constexpr int kFrameWaitMs = 8;
+// How long the last write at closing waits for it.
+inline constexpr int kClosingWaitMs = 2000;
 
 // Null when a statement cannot be prepared (the file's schema is not the game's).
 std::unique_ptr<PreferenceStore> makeSqliteStore(Db db, StoreStatus status);
