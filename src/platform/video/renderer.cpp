@@ -289,6 +289,9 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
     // The frame waits for the pictures of world sprites (a chosen item shows at
     // once): every missing one is queued first, so that they decode side by side
     // (the three layers of the first frame, of a random outfit).
+#ifdef __EMSCRIPTEN__
+    askAhead(world, order, first);
+#endif
     if (!workers_.empty())
         for (std::size_t i = first; i < order.size(); ++i) {
             const Object* o = world.get(order[i]);

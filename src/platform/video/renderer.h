@@ -71,6 +71,12 @@ class Renderer {
     void finishPending();
     // Queues a picture for the decoding threads (no-op when cached or queued).
     void prefetch(const SpriteAsset& asset, int w, int h);
+#ifdef __EMSCRIPTEN__
+    // A page's pictures are fetched as the frame first draws them, one after
+    // the other: the frame asks the page for all its missing ones at once
+    // first, so that they arrive side by side.
+    void askAhead(const World& world, const std::vector<ObjectRef>& order, std::size_t first);
+#endif
     std::size_t cachedBytes() const { return cacheBytes_; }
     std::size_t cachedPictures() const { return pictures_.size(); }
     // Whether a picture asked for is still being decoded (the last frame drawn
@@ -221,6 +227,9 @@ class Renderer {
     std::unordered_set<std::uint64_t> pending_;
     // Pictures (by key) that did not decode, and the assets (by id) already told.
     std::unordered_set<std::uint64_t> undecodable_;
+#ifdef __EMSCRIPTEN__
+    std::unordered_set<const SpriteAsset*> askedAhead_;
+#endif
     std::unordered_set<std::uint64_t> toldUndecodable_;
     std::mutex mutex_;
     std::condition_variable_any wake_;

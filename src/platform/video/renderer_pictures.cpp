@@ -2,8 +2,13 @@
 // decoding threads or at once, kept as textures within a budget of bytes.
 #include <algorithm>
 
+#include "platform/core/components.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/video/renderer.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 
 namespace dressup {
 
@@ -62,6 +67,26 @@ void Renderer::prefetch(const SpriteAsset& asset, int w, int h) {
     jobs_.push_back({key, asset, w, h});
     wake_.notify_one();
 }
+
+#ifdef __EMSCRIPTEN__
+void Renderer::askAhead(const World& world, const std::vector<ObjectRef>& order,
+                        std::size_t first) {
+    for (std::size_t i = first; i < order.size(); ++i) {
+        const Object* o = world.get(order[i]);
+        for (const Component* c : o->components()) {
+            const Sprite* sprite = nullptr;
+            if (const auto* img = dynamic_cast<const Image*>(c); img && o->ui)
+                sprite = &img->sprite;
+            else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c); sr && !o->ui)
+                sprite = &sr->sprite;
+            if (!sprite || sprite->empty() || !c->enabled()) continue;
+            // Asked once: the page keeps what it fetched, and fetches it once.
+            if (const SpriteAsset* asset = sprite->asset(); askedAhead_.insert(asset).second)
+                requestFile(asset->path);
+        }
+    }
+}
+#endif
 
 void Renderer::waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h) {
     std::unique_lock lock(mutex_);

@@ -147,7 +147,11 @@
         this.shown = true;
         console.log(`dressup-first-frame ${Math.round(performance.now())}`);
       }
-      return new Promise((resolve) => requestAnimationFrame(resolve));
+      if (measured) measured.frameDone(performance.now());
+      return new Promise((resolve) => requestAnimationFrame(() => {
+        if (measured) measured.frameStarts(performance.now());
+        resolve();
+      }));
     },
     announce(tag, path, base64) {
       const bytes = FS.readFile(path);
@@ -200,6 +204,26 @@
       setTimeout(() => URL.revokeObjectURL(url), 10000);
     },
   };
+
+  // With ?measure=1 the benchmark reads each frame's work (from the browser
+  // handing the game its frame to the game asking for the next) and each
+  // tap's latency (from the finger leaving the screen to the end of the first
+  // frame that began after it, the frame that drew its effect).
+  const measured = params.get('measure') === '1' ? {
+    frames: [], taps: [], waiting: [], started: null,
+    frameStarts(now) { this.started = now; },
+    frameDone(now) {
+      if (this.started === null) return;
+      this.frames.push(now - this.started);
+      const drawn = this.waiting.filter((t) => t < this.started);
+      this.waiting = this.waiting.filter((t) => t >= this.started);
+      for (const t of drawn) this.taps.push(now - t);
+    },
+  } : null;
+  if (measured) {
+    window.dressupMeasured = measured;
+    canvas.addEventListener('touchend', (e) => measured.waiting.push(e.timeStamp), true);
+  }
 
   // A tap must reach the game once: SDL makes the mouse press from the touch,
   // so the browser's own mouse events that follow a touch are not wanted.
