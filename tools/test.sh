@@ -3,8 +3,9 @@
 # first a normal build, then the same tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the fuzzers (built with clang: the scene,
 # the script, the look and the picture's look chunk) for
-# DRESSUP_FUZZ_SECONDS each (default 60), side by side. Any failure, sanitizer
-# report or fuzzer finding fails the whole run.
+# DRESSUP_FUZZ_SECONDS each (default 60), side by side, and last the browser
+# build with its tests in a real browser. Any failure, sanitizer report or
+# fuzzer finding fails the whole run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -25,9 +26,8 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
 cmake --build build-fuzz --target fuzzers
 fuzz/run.sh build-fuzz "${DRESSUP_FUZZ_SECONDS:-60}" "$PWD/build"
 
-# The browser build and its tests in Debian's chromium, when asked for: the
-# libraries' first build from source takes longer than CI has on two cores.
-if [ "${DRESSUP_WEB_TESTS:-0}" = 1 ]; then
-  tools/web.sh --build
-  node --test tests/web/
-fi
+# The browser build and its tests in Debian's chromium. The libraries are
+# built from their source packages once into a cache outside the tree (about
+# ten minutes on two cores) and taken from there afterwards.
+tools/web.sh --build
+node --test tests/web/
