@@ -120,28 +120,38 @@ TEST(BadSceneFile, NestingWithinTheBoundGoesOnToTheUsualChecks) {
 namespace dressup {
 namespace {
 
+// The game on a root of its own whose only scene is `scene`, driven by `script`.
+reliability::GameResult runOnlyScene(const reliability::Folder& root, const std::string& scene,
+                                     const std::string& script) {
+    write(root.path() / "data" / "scenes" / "only.json", scene);
+    return reliability::runGame({"--root", root.path().string(), "--scene", "only", "--prefs",
+                                 root.file("prefs.sqlite3"), "--script",
+                                 root.write("s.txt", script)},
+                                root.file("game.log"));
+}
+
+std::size_t occurrences(const std::string& text, const std::string& of) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find(of, at)) != std::string::npos; ++at)
+        ++n;
+    return n;
+}
+
 // A picture the scene names but the package lacks draws nothing and is told
 // once with its name; the game starts and plays on.
 TEST(MissingPicture, DrawsNothingIsToldOnceAndTheGameStarts) {
     const reliability::Folder root;
     fs::create_directories(root.path() / "data" / "scenes");
     fs::create_directory_symlink(fs::path(DRESSUP_BINARY_DIR) / "res", root.path() / "res");
-    write(root.path() / "data" / "scenes" / "only.json", R"({"objects": [
+    const std::string state = root.file("state.json");
+    const reliability::GameResult result =
+        runOnlyScene(root, R"({"objects": [
         {"name": "Main Camera", "components": [{"type": "Camera"}]},
         {"name": "A", "rect": [0, 0, 720, 1280], "components": [{"type": "Image", "sprite": "back/no-such"}]},
-        {"name": "B", "rect": [0, 0, 9, 9], "components": [{"type": "Image", "sprite": "back/no-such"}]}]})");
-    const std::string state = root.file("state.json");
-    const reliability::GameResult result = reliability::runGame(
-        {"--root", root.path().string(), "--scene", "only", "--prefs", root.file("prefs.sqlite3"),
-         "--script",
-         root.write("s.txt", "frames 3\nshot " + root.file("s.png") + "\nstate " + state + "\n")},
-        root.file("game.log"));
+        {"name": "B", "rect": [0, 0, 9, 9], "components": [{"type": "Image", "sprite": "back/no-such"}]}]})",
+                     "frames 3\nshot " + root.file("s.png") + "\nstate " + state + "\n");
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    std::size_t told = 0;
-    for (std::size_t at = 0;
-         (at = result.output.find("no sprite \"back/no-such\"", at)) != std::string::npos; ++at)
-        ++told;
-    EXPECT_EQ(told, 1u) << result.output;
+    EXPECT_EQ(occurrences(result.output, "no sprite \"back/no-such\""), 1u) << result.output;
     EXPECT_FALSE(reliability::readState(state).is_null());
 }
 
@@ -155,12 +165,6 @@ TEST(MissingPicture, TheGamesScreenNamesNone) {
     EXPECT_EQ(tw.resources.missingPictures(), std::vector<std::string>{});
 }
 
-} // namespace
-} // namespace dressup
-
-namespace dressup {
-namespace {
-
 // A picture that is a FIFO is missing, one whose bytes do not decode draws
 // nothing: each is told once, however many frames draw it.
 TEST(MissingPicture, AFifoOrUndecodablePictureIsToldOnce) {
@@ -173,25 +177,16 @@ TEST(MissingPicture, AFifoOrUndecodablePictureIsToldOnce) {
                                       'I',  'H', 'D', 'R', 0,    0,    0,    64,   0, 0, 0, 64};
     write(root.path() / "res" / "pics" / "bad.png",
           std::string(reinterpret_cast<const char*>(header), sizeof header) + "no pixels");
-    write(root.path() / "data" / "scenes" / "only.json", R"({"objects": [
+    const reliability::GameResult result =
+        runOnlyScene(root, R"({"objects": [
         {"name": "Main Camera", "components": [{"type": "Camera"}]},
         {"name": "A", "rect": [0, 0, 720, 640], "components": [{"type": "Image", "sprite": "pics/bad"}]},
-        {"name": "B", "rect": [0, 640, 720, 640], "components": [{"type": "Image", "sprite": "pics/pipe"}]}]})");
-    const reliability::GameResult result = reliability::runGame(
-        {"--root", root.path().string(), "--scene", "only", "--prefs", root.file("prefs.sqlite3"),
-         "--script",
-         root.write("s.txt", "frames 150\nshot " + root.file("a.png") + "\nframes 150\nshot " +
-                                 root.file("b.png") + "\n")},
-        root.file("game.log"));
+        {"name": "B", "rect": [0, 640, 720, 640], "components": [{"type": "Image", "sprite": "pics/pipe"}]}]})",
+                     "frames 150\nshot " + root.file("a.png") + "\nframes 150\nshot " +
+                         root.file("b.png") + "\n");
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    const auto count = [&](const std::string& text) {
-        std::size_t n = 0;
-        for (std::size_t at = 0; (at = result.output.find(text, at)) != std::string::npos; ++at)
-            ++n;
-        return n;
-    };
-    EXPECT_EQ(count("cannot decode"), 1u) << result.output;
-    EXPECT_EQ(count("no sprite \"pics/pipe\""), 1u) << result.output;
+    EXPECT_EQ(occurrences(result.output, "cannot decode"), 1u) << result.output;
+    EXPECT_EQ(occurrences(result.output, "no sprite \"pics/pipe\""), 1u) << result.output;
 }
 
 } // namespace

@@ -38,6 +38,12 @@ async function openPage(browser, query = '', prepare) {
 }
 
 const stateOf = (line) => JSON.parse(line.slice(line.indexOf(' ') + 1));
+
+// Where the canvas sits on the page, and page pixels per pixel of the game's 720-wide screen.
+const canvasBox = (page) => page.$eval('#canvas', (c) => {
+  const r = c.getBoundingClientRect();
+  return { x: r.left, y: r.top, scale: r.width / 720 };
+});
 const objectNamed = (state, name) => state.objects.find((o) => o.name === name);
 
 // Pixels of two PNGs (base64) that differ by more than 48 in a channel, as a
@@ -89,10 +95,7 @@ test('real touches on the dress button, a category tab and an item dress the dol
     const { page, consoleLines } = await openPage(browser, `?script=${scriptUrl(script)}`);
     const before = stateOf(await consoleLines.next('dressup-state '));
     assert.equal(objectNamed(before, 'head').sprite, 'head/1');
-    const box = await page.$eval('#canvas', (c) => {
-      const r = c.getBoundingClientRect();
-      return { x: r.left, y: r.top, scale: r.width / 720 };
-    });
+    const box = await canvasBox(page);
     for (const name of ['Titlepanel1Dress', 'Costab1', 'HeadButton2']) {
       const [x, y] = objectNamed(before, name).position;
       await page.touchscreen.tap(box.x + x * box.scale, box.y + y * box.scale);
@@ -116,10 +119,7 @@ test('two real fingers on a sticker make it larger and turn it', async () => {
     const { page, consoleLines } = await openPage(browser, `?script=${scriptUrl(script)}`);
     const before = placedSticker(stateOf(await consoleLines.next('dressup-state ')));
     assert.ok(before, 'no sticker was placed');
-    const box = await page.$eval('#canvas', (c) => {
-      const r = c.getBoundingClientRect();
-      return { x: r.left, y: r.top, scale: r.width / 720 };
-    });
+    const box = await canvasBox(page);
     // The camera shows 100 pixels a unit around the screen's middle.
     const middle = { x: 360 + before.position[0] * 100, y: 640 - before.position[1] * 100 };
     const fingers = (spread, degrees) => [-1, 1].map((side, id) => {
@@ -159,10 +159,7 @@ test('a picture picked from the gallery puts its look on', async () => {
     const { page, consoleLines } = await openPage(browser, `?script=${scriptUrl(script)}`);
     const before = stateOf(await consoleLines.next('dressup-state '));
     assert.equal(objectNamed(before, 'head').sprite, 'head/1');
-    const box = await page.$eval('#canvas', (c) => {
-      const r = c.getBoundingClientRect();
-      return { x: r.left, y: r.top, scale: r.width / 720 };
-    });
+    const box = await canvasBox(page);
     const tap = async (name, state) => {
       const [x, y] = objectNamed(state, name).position;
       await page.touchscreen.tap(box.x + x * box.scale, box.y + y * box.scale);
