@@ -122,7 +122,7 @@ class Renderer {
     };
     struct CachedText {
         std::string text;
-        int size = 0, width = 0;
+        int size = 0, width = 0, height = 0;
         std::uint32_t color = 0;
         std::string align;
         bool bold = false;

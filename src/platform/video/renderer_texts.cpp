@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "platform/core/components.h"
@@ -25,6 +26,48 @@ void Renderer::forgetTexts() {
 namespace {
 int fontKey(int size, bool bold) {
     return std::clamp(size, 6, 200) * 2 + (bold ? 1 : 0);
+}
+
+// A copy of the top `height` rows of s, which it frees.
+SDL_Surface* topRows(SDL_Surface* s, int height) {
+    SDL_Surface* top = SDL_CreateRGBSurfaceWithFormat(0, s->w, height, 32, s->format->format);
+    if (top) {
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        const SDL_Rect rows{0, 0, s->w, height};
+        SDL_BlitSurface(s, &rows, top, nullptr);
+    }
+    SDL_FreeSurface(s);
+    return top;
+}
+
+// Renders the text wrapped at the box's width. Text of several lines that is
+// taller than its box (a long message, a translation longer than the words the
+// box was made for) is set smaller, down to half its size, and what still does
+// not fit is cut after the last whole line that does: it never spills over the
+// widgets around its panel. One line is left as it is, centred on its box.
+template <class FontFor>
+SDL_Surface* renderToFit(FontFor fontFor, const Text& text, const Rect& rect, SDL_Color fg) {
+    const int box = int(rect.h);
+    const int smallest = std::max(6, text.fontSize / 2);
+    int size = text.fontSize;
+    while (true) {
+        TTF_Font* f = fontFor(size);
+        if (!f) return nullptr;
+        TTF_SetFontWrappedAlign(f, text.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
+                                   : text.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_CENTER);
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.text.c_str(), fg, Uint32(rect.w));
+        const int line = std::max(1, TTF_FontLineSkip(f));
+        if (!s || box <= 0 || s->h <= box || s->h < line * 3 / 2) return s;
+        if (size > smallest) {
+            // The area a text takes grows with the square of its size.
+            const int fits = int(size * std::sqrt(double(box) / s->h));
+            size = std::clamp(fits, smallest, size - 1);
+            SDL_FreeSurface(s);
+            continue;
+        }
+        return topRows(s, std::max(1, box / line) * line);
+    }
 }
 } // namespace
 
@@ -61,7 +104,8 @@ Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std:
     c.frame = frame_;
     const auto same = [&](const CachedText& t) {
         return t.texture && t.text == text.text && t.size == text.fontSize && t.color == color &&
-               t.width == int(rect.w) && t.align == text.align && t.bold == text.bold;
+               t.width == int(rect.w) && t.height == int(rect.h) && t.align == text.align &&
+               t.bold == text.bold;
     };
     if (!same(c)) {
         retire(c.texture);
@@ -70,6 +114,7 @@ Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std:
         c.size = text.fontSize;
         c.color = color;
         c.width = int(rect.w);
+        c.height = int(rect.h);
         c.align = text.align;
         c.bold = text.bold;
         // A widget made again (an advertisement's labels, a panel built anew)
@@ -77,7 +122,8 @@ Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std:
         // frame, already has.
         std::string look = text.text;
         look += '\n' + std::to_string(text.fontSize) + ' ' + std::to_string(color) + ' ' +
-                std::to_string(int(rect.w)) + ' ' + text.align + (text.bold ? " b" : "");
+                std::to_string(int(rect.w)) + 'x' + std::to_string(int(rect.h)) + ' ' + text.align +
+                (text.bold ? " b" : "");
         auto [owner, added] = textsByLook_.try_emplace(look, key);
         if (!added && owner->second != key) {
             const auto other = texts_.find(owner->second);
@@ -92,13 +138,9 @@ Renderer::CachedText& Renderer::textFor(const Text& text, const Rect& rect, std:
             owner->second = key;
         }
         ++lastRenderedTexts_;
-        TTF_Font* f = font(text.fontSize, text.bold);
-        if (!f) return c;
-        TTF_SetFontWrappedAlign(f, text.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
-                                   : text.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
-                                                           : TTF_WRAPPED_ALIGN_CENTER);
         const SDL_Color fg{Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8), 255};
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.text.c_str(), fg, Uint32(rect.w));
+        SDL_Surface* s =
+            renderToFit([&](int size) { return font(size, text.bold); }, text, rect, fg);
         if (!s) return c;
         c.texture = makeTexture(s);
         c.w = s->w;
