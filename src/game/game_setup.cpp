@@ -26,6 +26,9 @@
 #include "platform/video/resources.h"
 #include "state/language.h"
 #include "unlock/adsmanager.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 
 namespace dressup {
 
@@ -111,6 +114,51 @@ std::uint64_t seedOf(const GameOptions& options) {
                ? options.seed
                : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
 }
+
+// Everything the game's frames reach, held together on the heap: in a page the
+// browser calls each frame after runGame has returned, and the game lives on
+// until the last. Declared in the order they are made; each is gone before
+// what it reaches (the look keeper, the host and the sound before the world,
+// whose ending handlers may still reach them).
+struct Game {
+    Game(const std::string& root, AdRunMode adMode, std::uint64_t seed)
+        : resources(root), ads(adMode), random(seed) {
+        registerGameComponents(registry);
+    }
+
+    Resources resources;
+    SimulatedAdService ads;
+    TypeRegistry registry;
+    Random random;
+    std::optional<LookKeeper> keeper;
+    std::unique_ptr<Host> host;
+    std::unique_ptr<AudioDevice> audio;
+    Services services{.resources = &resources, .ads = &ads, .random = &random};
+    World world{registry, services};
+    std::unique_ptr<PreferenceStore> store;
+    std::unique_ptr<LookStore> lookStore;
+    std::optional<World::CurrentScope> current;
+    std::optional<SaveNotice> saveNotice;
+    std::string title;
+    std::optional<App> app;
+};
+
+// The frame loop: here until the game ends, or in a page handed to the browser.
+int runFrames(std::unique_ptr<Game> game, const RunOptions& run) {
+    App& app = game->app.emplace(game->world, *game->host);
+#ifdef __EMSCRIPTEN__
+    if (!app.start(run)) return app.finish();
+    callEachBrowserFrame([game = std::shared_ptr<Game>(std::move(game))] {
+        if (game->app->nextFrame()) return true;
+        game->app->finish();
+        return false;
+    });
+    return 0;
+#else
+    return app.run(run);
+#endif
+}
+
 } // namespace
 
 int runGame(const char* argv0, const GameOptions& options) {
@@ -121,18 +169,10 @@ int runGame(const char* argv0, const GameOptions& options) {
     // Video starts before any thread does (Host::startVideo tells why).
     std::string error;
     if (!options.headless && !Host::startVideo(error)) return fail(error);
-    Resources resources(root);
-    SimulatedAdService ads(adMode);
-    TypeRegistry registry;
-    registerGameComponents(registry);
-    Random random(seedOf(options));
-    // Declared before the world, which their users' handlers may still reach as it ends.
-    std::optional<LookKeeper> keeper;
-    std::unique_ptr<Host> host;
-    std::unique_ptr<AudioDevice> audio;
-    Services services{.resources = &resources, .ads = &ads, .random = &random};
-    World world(registry, services);
-    const SceneLoadOptions sceneOptions = gameSceneOptions(resources.dataPath("scenes"));
+    auto game = std::make_unique<Game>(root, adMode, seedOf(options));
+    Game& g = *game;
+    World& world = g.world;
+    const SceneLoadOptions sceneOptions = gameSceneOptions(g.resources.dataPath("scenes"));
 
     // 1. The start's two long jobs, the first scene (asleep) and the host, one on
     // each thread. The start's one helper also opens the progress store (its sync
@@ -141,19 +181,17 @@ int runGame(const char* argv0, const GameOptions& options) {
     // longer job: a window (its graphics library, 95 ms under Xvfb), else the scene.
     const bool sound = !options.headless && !options.mute;
     const bool windowed = !options.headless;
-    std::unique_ptr<PreferenceStore> store;
-    std::unique_ptr<LookStore> lookStore;
     FontFiles fonts;
     std::string sceneError;
     HostOptions hostOptions = hostOptionsFor(options, root, prefsPath);
     hostOptions.fonts = FontFiles{}; // the helper's, handed over once it is done
     const auto readScene = [&] { sceneError = loadSceneFile(world, sceneOptions, options.scene); };
-    const auto openHost = [&] { host = Host::create(hostOptions, error); };
+    const auto openHost = [&] { g.host = Host::create(hostOptions, error); };
     const PrefsPath prefsKind = options.prefs.empty() ? PrefsPath::gameFolder : PrefsPath::given;
     std::jthread helper([&, prefsKind, sound, windowed] {
         if (windowed) readScene();
-        store = openPreferenceFile(prefsPath, prefsKind);
-        lookStore = store->status().writable ? openLookFile(prefsPath) : makeMemoryLookStore();
+        g.store = openPreferenceFile(prefsPath, prefsKind);
+        g.lookStore = g.store->status().writable ? openLookFile(prefsPath) : makeMemoryLookStore();
         fonts = findGameFonts();
         if (sound) loadSoundLibrary();
         if (!windowed) openHost();
@@ -161,42 +199,43 @@ int runGame(const char* argv0, const GameOptions& options) {
     });
     windowed ? openHost() : readScene();
     helper.join();
-    if (!sceneError.empty()) return host.reset(), failScene(sceneError, options.headless);
+    Host* host = g.host.get();
+    if (!sceneError.empty()) return g.host.reset(), failScene(sceneError, options.headless);
     if (!host) return fail(error);
     host->setFonts(fonts);
-    LookKeeper& looks = keeper.emplace(*lookStore);
-    std::string title = titleFor(store->getString("Trans", "kr"), hostOptions.title);
-    if (title != hostOptions.title) host->setTitle(title);
+    LookKeeper& looks = g.keeper.emplace(*g.lookStore);
+    g.title = titleFor(g.store->getString("Trans", "kr"), hostOptions.title);
+    if (g.title != hostOptions.title) host->setTitle(g.title);
     host->show();
-    audio = openAudioDevice(sound); // headless and --mute keep the sound state without one
+    g.audio = openAudioDevice(sound); // headless and --mute keep the sound state without one
 
     // 2. The scene wakes with every service there.
-    services.prefs = store.get();
-    services.looks = &looks;
-    services.audio = audio.get();
-    services.display = host.get();
-    world.setServices(services);
-    World::CurrentScope current(world);
+    g.services.prefs = g.store.get();
+    g.services.looks = &looks;
+    g.services.audio = g.audio.get();
+    g.services.display = host;
+    world.setServices(g.services);
+    g.current.emplace(world);
     host->attach(world);
-    ads.attach(world);
+    g.ads.attach(world);
     // The kept look is put back at the end of the first frame, before it is drawn.
     looks.attach(world);
     if (!options.open.empty())
         looks.afterRestore(
             [&looks, path = options.open](World& w) { openPicture(w, looks, path); });
-    ads.speakEnglish(englishChosen);
-    host->setCaptureLeavesOut([&ads] { return ads.drawnObjects(); });
-    world.setSceneSource([&](World& w, const std::string& name) {
+    g.ads.speakEnglish(englishChosen);
+    host->setCaptureLeavesOut([&ads = g.ads] { return ads.drawnObjects(); });
+    world.setSceneSource([host, sceneOptions](World& w, const std::string& name) {
         host->renderer().forgetTexts();
         return loadSceneFile(w, sceneOptions, name);
     });
     world.wakeScene(options.scene);
-    SaveNotice saveNotice(world, store->status());
+    SaveNotice& saveNotice = g.saveNotice.emplace(world, g.store->status());
     saveNotice.tellAtStart();
 
     // 3. The frame loop.
-    App app(world, *host);
-    return app.run(runOptionsFor(options, world, *host, ads, saveNotice, looks, title));
+    const RunOptions run = runOptionsFor(options, world, *host, g.ads, saveNotice, looks, g.title);
+    return runFrames(std::move(game), run);
 }
 
 } // namespace dressup

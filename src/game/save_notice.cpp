@@ -57,6 +57,9 @@ void SaveNotice::beforeFrame() {
         toldPending_ = false;
         return;
     }
+    // Values on their way into a page's storage have not failed: only an
+    // unlock's message, which says its item is not saved yet, waits for them.
+    if (!toldPending_ && prefs.status().writable && !unsavedUnlockShown()) return;
     const double now = world_.time().realTime;
     // A scene that came since (a reset starts the game anew) is told again.
     const bool sceneChanged = toldPending_ && !world_.get(toldOn_);
@@ -71,12 +74,18 @@ void SaveNotice::beforeFrame() {
     prefs.retryPendingWrites();
 }
 
-void SaveNotice::tellPending() {
+const Adsmanager* SaveNotice::unsavedUnlockShown() const {
     const Adsmanager* manager = world_.findComponent<Adsmanager>();
     const Text* shown = manager ? world_.get(manager->Custompaneltext) : nullptr;
+    return shown && shown->text == inLanguage(Adsmanager::kUnsavedUnlockMessage,
+                                              Adsmanager::kUnsavedUnlockMessageEnglish)
+               ? manager
+               : nullptr;
+}
+
+void SaveNotice::tellPending() {
     // An unlock's own message already says its item is not saved yet.
-    if (shown && shown->text == inLanguage(Adsmanager::kUnsavedUnlockMessage,
-                                           Adsmanager::kUnsavedUnlockMessageEnglish))
+    if (const Adsmanager* manager = unsavedUnlockShown())
         toldOn_ = manager->self<Adsmanager>();
     else
         tell(savePendingMessage());

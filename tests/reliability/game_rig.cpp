@@ -1,17 +1,20 @@
 #include "game_rig.h"
 
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "game/game_components.h"
 #include "game/scene_options.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/script/script.h"
+#include "unlock/adsmanager.h"
 
 namespace dressup::reliability {
 
-GameRig::GameRig(const std::string& prefsPath, std::uint64_t seed)
-    : resources_(DRESSUP_BINARY_DIR), store_(openPreferenceFile(prefsPath)), random_(seed),
+GameRig::GameRig(const std::string& prefsPath, std::uint64_t seed, DurableCopy copy)
+    : resources_(DRESSUP_BINARY_DIR),
+      store_(openPreferenceFile(prefsPath, PrefsPath::gameFolder, std::move(copy))), random_(seed),
       audio_(openAudioDevice(false)), lookStore_(openLookFile(prefsPath)),
       keeper_(std::make_unique<LookKeeper>(*lookStore_)) {
     HostOptions hostOptions;
@@ -70,6 +73,12 @@ std::string GameRig::run(std::string_view script) {
     std::string error;
     if (!parseScript(script, commands, error)) return error;
     return app_->runScript(commands, options_);
+}
+
+std::string panelText(World& world) {
+    const Adsmanager* manager = world.findComponent<Adsmanager>();
+    const Text* text = manager ? world.get(manager->Custompaneltext) : nullptr;
+    return text ? text->text.str() : "";
 }
 
 } // namespace dressup::reliability

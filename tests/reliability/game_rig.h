@@ -28,7 +28,8 @@ class GameRig {
   public:
     // Opens `prefsPath` and loads the scene "fight"; error() says why it could not.
     // What the player is told about saving comes as in the game, before every frame.
-    GameRig(const std::string& prefsPath, std::uint64_t seed);
+    // A durable copy, when given, is the file's as a page's storage is.
+    GameRig(const std::string& prefsPath, std::uint64_t seed, DurableCopy copy = {});
     ~GameRig();
 
     const std::string& error() const { return error_; }
@@ -58,5 +59,8 @@ class GameRig {
     RunOptions options_;
     std::string error_;
 };
+
+// What the message panel of the scene's Adsmanager says ("" without one).
+std::string panelText(World& world);
 
 } // namespace dressup::reliability

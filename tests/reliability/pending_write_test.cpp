@@ -45,12 +45,6 @@ class WriteLock {
     bool held_ = false;
 };
 
-std::string panelText(World& world) {
-    const Adsmanager* manager = world.findComponent<Adsmanager>();
-    const Text* text = manager ? world.get(manager->Custompaneltext) : nullptr;
-    return text ? text->text.str() : "";
-}
-
 // The first locked Cass item, from the catalogue.
 const CategoryInfo& cass() {
     return categoryInfo(CostumeCategory::Cass);

@@ -34,13 +34,13 @@ bool App::frame(float dt, PointerState pointer) {
         // The script's pointer wins while it presses or holds; else the real one.
         if (!pointer.pressed && !pointer.released && !pointer.down && pointer.wheel == 0)
             pointer = real;
-        if (host_.escapePressed() && onEscape_) onEscape_();
+        if (host_.escapePressed() && options_.onEscape) options_.onEscape();
         for (const std::string& shortcut : host_.takeShortcuts())
-            if (onShortcut_) onShortcut_(shortcut);
+            if (options_.onShortcut) options_.onShortcut(shortcut);
         for (const std::string& file : host_.takeDroppedFiles())
-            if (onDrop_) onDrop_(file);
+            if (options_.onDrop) options_.onDrop(file);
     }
-    if (beforeFrame_) beforeFrame_();
+    if (options_.beforeFrame) options_.beforeFrame();
     const auto start = std::chrono::steady_clock::now();
     world_.step(dt, pointer);
     if (AudioDevice* audio = world_.audio()) audio->advance(dt);
@@ -70,14 +70,30 @@ void App::writeBenchLog(const std::string& path) const {
     std::ofstream(path) << j.dump() << '\n';
 }
 
-void App::steps(int n, PointerState& pointer) {
-    for (int i = 0; i < n && !quit_; ++i) {
-        frame(kFixedStep, pointer);
-        pointer.pressed = pointer.released = false;
+bool App::scriptFrame() {
+    while (framesLeft_ == 0) {
+        if (release_) {
+            pointer_ = *std::exchange(release_, std::nullopt);
+            framesLeft_ = 1;
+            break;
+        }
+        if (quit_ || nextCommand_ == commands_.size()) return false;
+        const ScriptCommand& c = commands_[nextCommand_++];
+        if (std::string error = command(c); !error.empty()) {
+            scriptError_ = "line " + std::to_string(c.line) + ": " + error;
+            return false;
+        }
     }
+    --framesLeft_;
+    frame(kFixedStep, pointer_);
+    // A press, a release and a wheel's turn each last one frame.
+    pointer_.pressed = pointer_.released = false;
+    pointer_.wheel = 0;
+    pointer_.shift = false;
+    return !quit_;
 }
 
-std::string App::point(const ScriptCommand& c, PointerState& pointer) {
+std::string App::point(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     Vec2 at{c.x, c.y};
     if (c.kind == K::Click) {
@@ -91,168 +107,174 @@ std::string App::point(const ScriptCommand& c, PointerState& pointer) {
             at = world_.worldToScreen(world_.worldPosition(ref));
         }
     }
+    framesLeft_ = 1;
     switch (c.kind) {
     case K::Tap:
     case K::Down:
     case K::Click:
-        pointer = {at, true, true, false};
-        steps(1, pointer);
-        if (c.kind == K::Down) break;
-        pointer = {at, false, false, true};
-        steps(1, pointer);
+        pointer_ = {at, true, true, false};
+        if (c.kind != K::Down) release_ = PointerState{at, false, false, true};
         break;
     case K::Move:
-        pointer.position = at;
-        pointer.down = true;
-        steps(1, pointer);
+        pointer_.position = at;
+        pointer_.down = true;
         break;
     case K::Up:
-        pointer.down = false;
-        pointer.released = true;
-        steps(1, pointer);
+        pointer_.down = false;
+        pointer_.released = true;
         break;
     case K::Wheel:
-        pointer.position = at;
-        pointer.wheel = c.notches;
-        pointer.shift = c.shift;
-        steps(1, pointer);
-        pointer.wheel = 0;
-        pointer.shift = false;
+        pointer_.position = at;
+        pointer_.wheel = c.notches;
+        pointer_.shift = c.shift;
         break;
     case K::Fingers:
-        if (!pointer.down) pointer.pressed = true;
-        pointer.down = true;
-        pointer.position = at;
-        pointer.twoFingers = true;
-        pointer.fingers[0] = at;
-        pointer.fingers[1] = {c.x2, c.y2};
-        steps(1, pointer);
+        if (!pointer_.down) pointer_.pressed = true;
+        pointer_.down = true;
+        pointer_.position = at;
+        pointer_.twoFingers = true;
+        pointer_.fingers[0] = at;
+        pointer_.fingers[1] = {c.x2, c.y2};
         break;
     case K::Lift:
-        pointer.twoFingers = false;
-        pointer.down = false;
-        pointer.released = true;
-        steps(1, pointer);
+        pointer_.twoFingers = false;
+        pointer_.down = false;
+        pointer_.released = true;
         break;
     default:
+        framesLeft_ = 0;
+        break;
+    }
+    return "";
+}
+
+std::string App::command(const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    std::string error;
+    switch (c.kind) {
+    case K::Frames:
+        framesLeft_ = c.frames;
+        break;
+    case K::Wait:
+        framesLeft_ = std::int64_t(c.seconds * 60 + 0.5);
+        break;
+    case K::Tap:
+    case K::Down:
+    case K::Move:
+    case K::Up:
+    case K::Wheel:
+    case K::Fingers:
+    case K::Lift:
+    case K::Click:
+        return point(c);
+    case K::Call: {
+        Component* target = world_.findComponent(c.name);
+        if (!target) return "call: no active " + c.name + " component in the scene";
+        const auto* text = std::get_if<std::string>(&c.arg);
+        const auto* num = std::get_if<std::int32_t>(&c.arg);
+        error = world_.call(*target, c.operation, text, num);
+        if (!error.empty()) return "call: " + error;
+        break;
+    }
+    case K::Ad:
+        if (!options_.adOutcome) return "ad: no advertising service to answer";
+        error = options_.adOutcome(c.name);
+        if (!error.empty()) return "ad: " + error;
+        break;
+    case K::Shot:
+        if (!host_.screenshot(c.name, error)) return "shot: " + error;
+        break;
+    case K::State:
+        if (!writeState(world_, c.name, error)) return "state: " + error;
+#ifdef __EMSCRIPTEN__
+        announceFile("dressup-state", c.name, false);
+#endif
+        break;
+    case K::Key:
+        if (c.name == "escape") {
+            if (options_.onEscape) options_.onEscape();
+        } else if (c.name == "ctrl+z" || c.name == "ctrl+shift+z" || c.name == "ctrl+y") {
+            if (options_.onShortcut) options_.onShortcut(c.name == "ctrl+z" ? "undo" : "redo");
+        } else {
+            return "key: unknown key \"" + c.name + "\" (escape, ctrl+z, ctrl+shift+z, ctrl+y)";
+        }
+        framesLeft_ = 1;
         break;
     }
     return "";
 }
 
 std::string App::runScript(const std::vector<ScriptCommand>& commands, const RunOptions& options) {
-    using K = ScriptCommand::Kind;
     // A caller may run scripts without run() (the tests' whole game does).
-    beforeFrame_ = options.beforeFrame;
-    PointerState pointer;
-    for (const ScriptCommand& c : commands) {
-        const std::string at = "line " + std::to_string(c.line) + ": ";
-        std::string error;
-        switch (c.kind) {
-        case K::Frames:
-            steps(int(c.frames), pointer);
-            break;
-        case K::Wait:
-            steps(int(c.seconds * 60 + 0.5), pointer);
-            break;
-        case K::Tap:
-        case K::Down:
-        case K::Move:
-        case K::Up:
-        case K::Wheel:
-        case K::Fingers:
-        case K::Lift:
-        case K::Click:
-            error = point(c, pointer);
-            if (!error.empty()) return at + error;
-            break;
-        case K::Call: {
-            Component* target = world_.findComponent(c.name);
-            if (!target) return at + "call: no active " + c.name + " component in the scene";
-            const auto* text = std::get_if<std::string>(&c.arg);
-            const auto* num = std::get_if<std::int32_t>(&c.arg);
-            error = world_.call(*target, c.operation, text, num);
-            if (!error.empty()) return at + "call: " + error;
-            break;
-        }
-        case K::Ad:
-            if (!options.adOutcome) return at + "ad: no advertising service to answer";
-            error = options.adOutcome(c.name);
-            if (!error.empty()) return at + "ad: " + error;
-            break;
-        case K::Shot:
-            if (!host_.screenshot(c.name, error)) return at + "shot: " + error;
-            break;
-        case K::State:
-            if (!writeState(world_, c.name, error)) return at + "state: " + error;
-#ifdef __EMSCRIPTEN__
-            announceFile("dressup-state", c.name, false);
-#endif
-            break;
-        case K::Key:
-            if (c.name == "escape") {
-                if (options.onEscape) options.onEscape();
-            } else if (c.name == "ctrl+z" || c.name == "ctrl+shift+z" || c.name == "ctrl+y") {
-                if (options.onShortcut) options.onShortcut(c.name == "ctrl+z" ? "undo" : "redo");
-            } else {
-                return at + "key: unknown key \"" + c.name +
-                       "\" (escape, ctrl+z, ctrl+shift+z, ctrl+y)";
-            }
-            steps(1, pointer);
-            break;
-        }
-        if (quit_) break;
+    options_ = options;
+    commands_ = commands;
+    nextCommand_ = 0;
+    pointer_ = {};
+    framesLeft_ = 0;
+    release_.reset();
+    scriptError_.clear();
+    while (scriptFrame()) {
     }
-    return "";
+    return scriptError_;
 }
 
 int App::run(const RunOptions& options) {
-    measuring_ = !options.benchLog.empty();
-    const int code = runLoop(options);
-    if (measuring_) writeBenchLog(options.benchLog);
-    return code;
+    if (start(options))
+        while (nextFrame()) {
+        }
+    return finish();
 }
 
-int App::runLoop(const RunOptions& options) {
-    beforeFrame_ = options.beforeFrame;
-    onEscape_ = options.onEscape;
-    onShortcut_ = options.onShortcut;
-    onDrop_ = options.onDrop;
-    if (!options.script.empty()) {
-        std::string text, why;
-        if (!readRegularFile(options.script, kMaxScriptBytes, text, why)) {
-            std::fprintf(stderr, "dressup: cannot read script %s (%s)\n", options.script.c_str(),
-                         why.c_str());
-            return 2;
-        }
-        std::vector<ScriptCommand> commands;
-        std::string error;
-        if (!parseScript(text, commands, error)) {
-            std::fprintf(stderr, "dressup: %s: %s\n", options.script.c_str(), error.c_str());
-            return 2;
-        }
-        error = runScript(commands, options);
-        if (!error.empty()) {
-            std::fprintf(stderr, "dressup: %s: %s\n", options.script.c_str(), error.c_str());
-            return 1;
-        }
-        return 0;
+bool App::start(const RunOptions& options) {
+    options_ = options;
+    measuring_ = !options.benchLog.empty();
+    lastFrame_ = Clock::now();
+    if (options.script.empty()) {
+        mode_ = host_.headless() ? Mode::headless : Mode::play;
+        headlessFramesLeft_ = options.headlessFrames;
+        return true;
     }
-    if (host_.headless()) {
-        for (std::int64_t i = 0; i < options.headlessFrames; ++i) frame(kFixedStep, {});
-        return 0;
+    mode_ = Mode::script;
+    std::string text, why;
+    if (!readRegularFile(options.script, kMaxScriptBytes, text, why)) {
+        std::fprintf(stderr, "dressup: cannot read script %s (%s)\n", options.script.c_str(),
+                     why.c_str());
+        return exitCode_ = 2, false;
     }
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    PointerState none;
-    while (!quit_) {
-        const auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        if (dt > 0.1f) dt = 0.1f;
-        frame(dt, none);
+    std::string error;
+    if (!parseScript(text, commands_, error)) {
+        std::fprintf(stderr, "dressup: %s: %s\n", options.script.c_str(), error.c_str());
+        return exitCode_ = 2, false;
     }
-    return 0;
+    return true;
+}
+
+bool App::nextFrame() {
+    switch (mode_) {
+    case Mode::script:
+        return scriptFrame();
+    case Mode::headless:
+        if (headlessFramesLeft_ <= 0) return false;
+        --headlessFramesLeft_;
+        frame(kFixedStep, {});
+        return true;
+    case Mode::play:
+        break;
+    }
+    const auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - lastFrame_).count();
+    lastFrame_ = now;
+    if (dt > 0.1f) dt = 0.1f;
+    return frame(dt, {});
+}
+
+int App::finish() {
+    if (!scriptError_.empty()) {
+        std::fprintf(stderr, "dressup: %s: %s\n", options_.script.c_str(), scriptError_.c_str());
+        exitCode_ = 1;
+    }
+    if (measuring_) writeBenchLog(options_.benchLog);
+    return exitCode_;
 }
 
 bool writeState(const World& world, const std::string& path, std::string& error) {

@@ -6,8 +6,12 @@
 // - Interactive runs take real frame time (capped at 0.1 s so a stall does not
 //   leap game time ahead); scripted and headless runs take exactly 1/60 s.
 // - A script's failed step stops the run with a message naming its line.
+// - A run goes a frame at a time (nextFrame), so that a page can hand each
+//   frame to its browser and return between them; a desktop loops over them.
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,31 +44,55 @@ struct RunOptions {
 class App {
 public:
     App(World& world, Host& host) : world_(world), host_(host) {}
-    // Returns the process exit code; errors are printed as one line.
+    // Runs until the window closes, the headless frames are done or the script
+    // has ended; returns the process exit code. Errors are printed as one line.
     int run(const RunOptions& options);
     // Runs parsed commands; returns "" or an error naming the line.
     std::string runScript(const std::vector<ScriptCommand>& commands, const RunOptions& options);
 
+    // The same run a frame at a time, for a host that calls each frame itself
+    // (a page, whose browser does): start() (false when there is nothing to
+    // run), nextFrame() until it returns false, then finish().
+    bool start(const RunOptions& options);
+    bool nextFrame();
+    int finish();
+
 private:
+    using Clock = std::chrono::steady_clock;
+    enum class Mode { script, headless, play };
+
     bool frame(float dt, PointerState pointer);
-    // Runs n frames with the pointer, its press and release only in the first.
-    void steps(int n, PointerState& pointer);
+    // Runs the script's commands up to the next one that takes a frame, and
+    // that frame; false once the script has ended or failed.
+    bool scriptFrame();
+    // Runs a command that takes no frame, or readies the pointer for the
+    // frames it takes; returns "" or an error.
+    std::string command(const ScriptCommand& c);
     // A script's tap, press, move, release or click; returns "" or an error.
-    std::string point(const ScriptCommand& c, PointerState& pointer);
-    int runLoop(const RunOptions& options);
+    std::string point(const ScriptCommand& c);
+    void writeBenchLog(const std::string& path) const;
 
     World& world_;
     Host& host_;
+    RunOptions options_;
+    Mode mode_ = Mode::play;
     bool quit_ = false;
-    std::function<void()> beforeFrame_;
-    std::function<void()> onEscape_;
-    std::function<void(const std::string&)> onShortcut_;
-    std::function<void(const std::string&)> onDrop_;
+    int exitCode_ = 0;
+    std::int64_t headlessFramesLeft_ = 0;
+    Clock::time_point lastFrame_;
+    // The script: its commands, the next to run, the pointer it moves, the
+    // frames the current command still takes, a tap's release for the frame
+    // after its press, and the error that ended it.
+    std::vector<ScriptCommand> commands_;
+    std::size_t nextCommand_ = 0;
+    PointerState pointer_;
+    std::int64_t framesLeft_ = 0;
+    std::optional<PointerState> release_;
+    std::string scriptError_;
     bool measuring_ = false;
     std::vector<double> frameSeconds_;
     double firstFrameSeconds_ = -1;
     double firstCompleteSeconds_ = -1;
-    void writeBenchLog(const std::string& path) const;
 };
 
 // Writes the state dump (scene, time scale, objects, preferences) as JSON.

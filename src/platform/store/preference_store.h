@@ -4,7 +4,8 @@
 // Rules:
 // - Keys are strings (case matters); values are 32-bit integers or UTF-8 texts.
 // - Every set is durable when it returns: a crash or SIGKILL right afterwards
-//   loses nothing.
+//   loses nothing. Where the file needs a copy to last (a page), a set is
+//   pending until the copy holds it, and the game goes on meanwhile.
 // - Reading an integer under a key that holds text (or the reverse) gives the
 //   default, as does an absent key. Reading never writes.
 // - A file that is not a usable store is never deleted: it is moved aside with a
@@ -14,6 +15,7 @@
 //   session, and status().writable stays false from the first failed write on.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,10 +68,18 @@ class PreferenceStore {
 // A store kept in memory only; for tests and as the fallback when no file can be opened.
 std::unique_ptr<PreferenceStore> makeMemoryStore();
 
+// Where the file itself does not outlive the game (a page keeps its files in
+// memory), what copies it into storage that does: started after a write has
+// landed in the file, it calls done(true) once the copy holds it, or
+// done(false), now or later. The store starts one copy at a time.
+using DurableCopy = std::function<void(std::function<void(bool landed)> done)>;
+
 // The store on one SQLite file. Never fails: a damaged file is moved aside, a
 // file that cannot be opened at all leaves an in-memory store whose status says so.
+// In a page the file's copy is the page's storage (persistStorage) unless one is given.
 std::unique_ptr<PreferenceStore> openPreferenceFile(const std::string& path,
-                                                    PrefsPath origin = PrefsPath::gameFolder);
+                                                    PrefsPath origin = PrefsPath::gameFolder,
+                                                    DurableCopy copy = {});
 
 // $XDG_DATA_HOME/dressup/prefs.sqlite3, or ~/.local/share/dressup/prefs.sqlite3.
 std::string defaultPreferencePath();

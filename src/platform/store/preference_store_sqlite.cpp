@@ -14,6 +14,9 @@
 #include "platform/store/preference_store_memory.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/store/store_schema.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -236,15 +239,16 @@ std::filesystem::path homeFolder() {
 }
 
 // The store on a file that opened; a store on a file that is no use otherwise.
-std::unique_ptr<PreferenceStore> storeOn(const std::string& path, Opened opened,
-                                         StoreStatus status) {
+std::unique_ptr<PreferenceStore> storeOn(const std::string& path, Opened opened, StoreStatus status,
+                                         DurableCopy copy) {
     if (opened.verdict == Verdict::ready) {
         status.writable = opened.writable;
         if (!opened.writable)
             logLine(kTag, "opened " + path + " for reading only (" + opened.reason +
                               "): progress will not be saved");
         const std::string reason = sqlite3_errmsg(opened.db.get());
-        if (auto store = makeSqliteStore(std::move(opened.db), status)) return store;
+        if (auto store = makeSqliteStore(std::move(opened.db), status, std::move(copy)))
+            return store;
         opened.reason = reason;
     } else if (opened.verdict == Verdict::empty) {
         logLine(kTag, path + " is empty and cannot be written (" + opened.reason + ")");
@@ -259,7 +263,11 @@ std::unique_ptr<PreferenceStore> storeOn(const std::string& path, Opened opened,
 
 } // namespace
 
-std::unique_ptr<PreferenceStore> openPreferenceFile(const std::string& path, PrefsPath origin) {
+std::unique_ptr<PreferenceStore> openPreferenceFile(const std::string& path, PrefsPath origin,
+                                                    DurableCopy copy) {
+#ifdef __EMSCRIPTEN__
+    if (!copy) copy = persistStorage;
+#endif
     StoreStatus status;
     std::error_code ec;
     if (const auto folder = std::filesystem::path(path).parent_path();
@@ -289,7 +297,7 @@ std::unique_ptr<PreferenceStore> openPreferenceFile(const std::string& path, Pre
         }
         opened = openChecked(path, PrefsPath::gameFolder);
     }
-    return storeOn(path, std::move(opened), std::move(status));
+    return storeOn(path, std::move(opened), std::move(status), std::move(copy));
 }
 
 std::string defaultPreferencePath() {

@@ -4,13 +4,12 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "platform/core/log.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/page.h"
-#endif
 
 namespace dressup {
 
@@ -66,9 +65,9 @@ bool run(const Statement& statement) {
 
 class SqliteStore final : public PreferenceStore {
   public:
-    SqliteStore(Db db, Statements statements, StoreStatus status)
+    SqliteStore(Db db, Statements statements, StoreStatus status, DurableCopy copy)
         : db_(std::move(db)), statements_(std::move(statements)), status_(std::move(status)),
-          openedWritable_(status_.writable) {
+          openedWritable_(status_.writable), copy_(std::move(copy)) {
         sqlite3_busy_timeout(db_.get(), kFrameWaitMs);
     }
 
@@ -78,6 +77,13 @@ class SqliteStore final : public PreferenceStore {
         sqlite3_busy_timeout(db_.get(), wait_);
         flush("save what waited before closing");
         if (pendingWrites() == 0) return;
+        if (copy_) {
+            // The copy under way answers no one now: the last one carries all.
+            if (copyAgain_) copy_([](bool) {});
+            logLine(kTag, "closing with " + std::to_string(pendingWrites()) +
+                              " values on their way into the durable copy");
+            return;
+        }
         std::string keys;
         for (const auto& entry : pending_)
             keys += (keys.empty() ? "" : ", ") + entry.first;
@@ -112,6 +118,7 @@ class SqliteStore final : public PreferenceStore {
     void deleteAll() override {
         pending_.clear();
         clearPending_ = true;
+        ++resets_;
         flush("delete every key");
     }
 
@@ -205,13 +212,39 @@ class SqliteStore final : public PreferenceStore {
         if (checkpointDue_ && !checkpoint())
             return writeFailed(what + " into the file itself", sqlite3_errmsg(db_.get()));
         checkpointDue_ = false;
-#ifdef __EMSCRIPTEN__
-        // In a page the file is in memory until the page has copied it into
-        // the browser's storage.
-        if (!persistStorage())
-            return writeFailed(what + " into the browser's storage", "IndexedDB did not take it");
-#endif
+        fileRead_ = false; // this copy's own writes do not change the file's version
+        if (copy_) return startCopy(what);
         landed();
+    }
+
+    // Copies the file as it is now: what is pending now lands when the copy
+    // holds it. A copy under way first answers, then the next one starts.
+    void startCopy(const std::string& what) {
+        if (copying_) {
+            copyAgain_ = true;
+            return;
+        }
+        copying_ = true;
+        copy_([alive = std::weak_ptr<bool>(alive_), this, values = pending_, resets = resets_,
+               reset = clearPending_, what](bool ok) {
+            if (alive.expired()) return;
+            copying_ = false;
+            if (ok)
+                copied(values, reset ? std::optional(resets) : std::nullopt);
+            else
+                writeFailed(what + " into its durable copy", "the copy was refused");
+            if (std::exchange(copyAgain_, false)) startCopy("save what came during a copy");
+        });
+    }
+
+    // What a copy held has landed, unless set again (or reset again) since.
+    void copied(const std::map<std::string, PrefValue, std::less<>>& values,
+                std::optional<std::uint64_t> reset) {
+        for (const auto& [key, value] : values)
+            if (const auto it = pending_.find(key); it != pending_.end() && it->second == value)
+                pending_.erase(it);
+        if (reset == resets_) clearPending_ = false;
+        if (pendingWrites() == 0) landed();
     }
 
     bool writeAll() {
@@ -242,7 +275,6 @@ class SqliteStore final : public PreferenceStore {
     }
 
     void landed() {
-        fileRead_ = false; // this copy's own writes do not change the file's version
         if (writeFailures_ > 0 && !status_.writable)
             logLine(kTag, "saved what had waited (" + std::to_string(pendingWrites()) +
                               " values) after " + std::to_string(writeFailures_) +
@@ -284,6 +316,12 @@ class SqliteStore final : public PreferenceStore {
     bool checkpointDue_ = false;
     long writeFailures_ = 0;
     mutable long readFailures_ = 0;
+    DurableCopy copy_;
+    bool copying_ = false;
+    bool copyAgain_ = false;
+    std::uint64_t resets_ = 0; // deleteAll calls, so a copy knows which reset it holds
+    // Gone with the store: a copy that answers later finds it expired.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace
@@ -320,10 +358,11 @@ int queryOne(sqlite3* db, const char* sql, std::string* firstColumn) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-std::unique_ptr<PreferenceStore> makeSqliteStore(Db db, StoreStatus status) {
+std::unique_ptr<PreferenceStore> makeSqliteStore(Db db, StoreStatus status, DurableCopy copy) {
     auto statements = prepare(db.get());
     if (!statements) return nullptr;
-    return std::make_unique<SqliteStore>(std::move(db), std::move(*statements), std::move(status));
+    return std::make_unique<SqliteStore>(std::move(db), std::move(*statements), std::move(status),
+                                         std::move(copy));
 }
 
 } // namespace dressup

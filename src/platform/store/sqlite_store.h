@@ -11,6 +11,10 @@
 // - Pending values are written again with every later set and whenever
 //   retryPendingWrites() is called; a failed deleteAll is pending the same way
 //   and hides the file's keys meanwhile.
+// - With a durable copy (a page's), a write that landed in the file starts a
+//   copy, and its values stay pending until the copy holds them. One copy at a
+//   time: values set meanwhile go in the next, started as this one answers. A
+//   failed copy is a failed write (told through status(), tried again).
 // - Closing the store gives what is still pending one last write that waits
 //   for another program's lock up to kClosingWaitMs (no frame is held up any
 //   more); what does not land even then is named in the log.
@@ -32,6 +36,6 @@ inline constexpr int kFrameWaitMs = 8;
 inline constexpr int kClosingWaitMs = 2000;
 
 // Null when a statement cannot be prepared (the file's schema is not the game's).
-std::unique_ptr<PreferenceStore> makeSqliteStore(Db db, StoreStatus status);
+std::unique_ptr<PreferenceStore> makeSqliteStore(Db db, StoreStatus status, DurableCopy copy = {});
 
 } // namespace dressup

@@ -346,9 +346,6 @@ void Host::present() {
         }
     }
     SDL_RenderPresent(sdl_);
-#ifdef __EMSCRIPTEN__
-    waitForBrowserFrame();
-#endif
 }
 
 std::optional<std::string> Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut,

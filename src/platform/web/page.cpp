@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <memory>
 #include <utility>
 
 namespace dressup {
@@ -16,11 +17,14 @@ std::vector<std::string> picked;
 EM_ASYNC_JS(int, pageFetch, (const char* path), {
     return await Module.dressupPage.fetchFile(UTF8ToString(path)) ? 1 : 0;
 });
-EM_ASYNC_JS(void, pageFrame, (), {
-    await Module.dressupPage.nextFrame();
+EM_JS(void, pageFrameBegins, (), {
+    Module.dressupPage.frameBegins();
 });
-EM_ASYNC_JS(int, pagePersist, (), {
-    return await Module.dressupPage.persist() ? 1 : 0;
+EM_JS(void, pageFrameEnds, (), {
+    Module.dressupPage.frameEnds();
+});
+EM_JS(void, pagePersist, (void* done), {
+    Module.dressupPage.persist().then((landed) => Module._dressup_persisted(done, landed ? 1 : 0));
 });
 EM_JS(int, pageRequest, (const char* path), {
     return Module.dressupPage.request(UTF8ToString(path)) ? 1 : 0;
@@ -35,6 +39,23 @@ EM_JS(void, pagePick, (), {
     Module.dressupPage.pickPicture();
 });
 // clang-format on
+
+using Frame = std::function<bool()>;
+
+// The page times each frame's work, and tells the first drawn.
+bool runFrame(Frame& frame) {
+    pageFrameBegins();
+    const bool more = frame();
+    pageFrameEnds();
+    return more;
+}
+
+void eachFrame(void* held) {
+    auto* frame = static_cast<Frame*>(held);
+    if (runFrame(*frame)) return;
+    emscripten_cancel_main_loop();
+    delete frame;
+}
 } // namespace
 
 bool takeBackPress() {
@@ -49,16 +70,19 @@ bool requestFile(const std::string& path) {
     return pageRequest(path.c_str()) != 0;
 }
 
-void waitForBrowserFrame() {
-    pageFrame();
+void callEachBrowserFrame(std::function<bool()> frame) {
+    auto* held = new Frame(std::move(frame));
+    // The first frame comes at once, not at the browser's next.
+    if (!runFrame(*held)) return delete held;
+    emscripten_set_main_loop_arg(eachFrame, held, 0, false);
 }
 
 void announceFile(const char* tag, const std::string& path, bool base64) {
     pageAnnounce(tag, path.c_str(), base64 ? 1 : 0);
 }
 
-bool persistStorage() {
-    return pagePersist() != 0;
+void persistStorage(std::function<void(bool landed)> done) {
+    pagePersist(new std::function<void(bool)>(std::move(done)));
 }
 
 void offerDownload(const std::string& path, const std::string& name) {
@@ -78,6 +102,13 @@ std::vector<std::string> takePickedFiles() {
 // Called by the page when the browser's back button is pressed.
 extern "C" EMSCRIPTEN_KEEPALIVE void dressup_back() {
     dressup::backPressed = true;
+}
+
+// Called by the page once IndexedDB has answered a persistStorage().
+extern "C" EMSCRIPTEN_KEEPALIVE void dressup_persisted(void* held, int landed) {
+    const std::unique_ptr<std::function<void(bool)>> done(
+        static_cast<std::function<void(bool)>*>(held));
+    (*done)(landed != 0);
 }
 
 // Called by the page with the file it wrote for a picture the player picked.

@@ -7,10 +7,11 @@
 //   start as an empty file (folder listings see the whole game), fetched the
 //   first time it is read (fetchIfMissing), the game waiting meanwhile, or
 //   in the background (requestFile) where the game can go on without it.
-// - Each frame gives the browser its turn (waitForBrowserFrame): the game's
-//   loop runs as on the desktop, suspended between frames.
+// - The browser calls each frame (callEachBrowserFrame): the game returns to
+//   it between frames, and what the frames need lives on the heap meanwhile.
 // - Progress lives in kSaveFolder, kept in the browser's IndexedDB; a write is
-//   only landed once persistStorage() has answered true.
+//   only landed once persistStorage() has told it is there.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,17 @@ bool fetchIfMissing(const std::string& path);
 // fetched meanwhile, and a later call answers true once it has arrived.
 bool requestFile(const std::string& path);
 
-// Returns at the browser's next animation frame.
-void waitForBrowserFrame();
+// Calls frame() at once and then at each of the browser's animation frames,
+// until it returns false; frame owns what it needs, and is let go then.
+void callEachBrowserFrame(std::function<bool()> frame);
 
 // Prints "TAG <content>" on the console, the file's bytes in base64 when asked.
 void announceFile(const char* tag, const std::string& path, bool base64);
 
-// Writes the save folder to IndexedDB; true once it is there.
-bool persistStorage();
+// Starts copying the save folder into IndexedDB; done(true) is called once it
+// is there, done(false) when the browser refused it. One copy at a time: the
+// save folder's owner starts the next once this one has answered.
+void persistStorage(std::function<void(bool landed)> done);
 
 // Whether the browser's back button was pressed since the last call; it
 // closes the topmost panel, as Esc does.

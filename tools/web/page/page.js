@@ -141,17 +141,17 @@
       return arriving.get(rel);
     },
     persist: () => syncStorage(false),
-    // After each frame the game is shown; the first is told on the console.
-    nextFrame() {
+    // The browser calls each frame of the game; the first drawn is told on
+    // the console, and those after it are measured.
+    frameBegins() {
+      if (measured && this.shown) measured.frameStarts(performance.now());
+    },
+    frameEnds() {
       if (!this.shown) {
         this.shown = true;
         console.log(`dressup-first-frame ${Math.round(performance.now())}`);
       }
       if (measured) measured.frameDone(performance.now());
-      return new Promise((resolve) => requestAnimationFrame(() => {
-        if (measured) measured.frameStarts(performance.now());
-        resolve();
-      }));
     },
     announce(tag, path, base64) {
       const bytes = FS.readFile(path);
@@ -206,7 +206,7 @@
   };
 
   // With ?measure=1 the benchmark reads each frame's work (from the browser
-  // handing the game its frame to the game asking for the next) and each
+  // handing the game its frame to the game returning it) and each
   // tap's latency (from the finger leaving the screen to the end of the first
   // frame that began after it, the frame that drew its effect).
   const measured = params.get('measure') === '1' ? {
