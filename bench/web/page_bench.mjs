@@ -4,8 +4,8 @@
 // software rendering, the benchmark's scripted session in the page (each
 // frame's work) and real taps through the wardrobe (from the finger leaving
 // the screen to the end of the frame that drew the tap's effect). Prints, for
-// each load, the time from navigation to the first frame and the bytes sent
-// before it, the frames' and taps' figures, and every figure as one JSON line.
+// each load, the time from navigation to the first frame, the game's start
+// in it (from callMain to the first frame) and the bytes sent before it, the frames' and taps' figures, and every figure as one JSON line.
 //   node bench/web/page_bench.mjs [SITE]   (after tools/web.sh --build)
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -72,11 +72,13 @@ async function load(page, cdp, url) {
   const lines = listen(page);
   const start = Date.now();
   await page.goto(url);
+  const main = lines.next('dressup-main ', 120000);
   const first = await lines.next('dressup-first-frame ', 120000);
   counting = false;
   cdp.off('Network.loadingFinished', counted);
-  return { firstFrameMs: Number(first.split(' ')[1]), bytesBeforeFirstFrame: bytes,
-    wallMs: Date.now() - start, lines };
+  const firstFrameMs = Number(first.split(' ')[1]);
+  return { firstFrameMs, startMs: firstFrameMs - Number((await main).split(' ')[1]),
+    bytesBeforeFirstFrame: bytes, wallMs: Date.now() - start, lines };
 }
 
 const server = await serve(site);
@@ -87,23 +89,25 @@ try {
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', network);
   const cold = await load(page, cdp, `${server.origin}/`);
-  console.log(`cold: first frame ${cold.firstFrameMs} ms, ${cold.bytesBeforeFirstFrame} bytes before it`);
+  console.log(`cold: first frame ${cold.firstFrameMs} ms (the game's start ${cold.startMs} ms), ` +
+    `${cold.bytesBeforeFirstFrame} bytes before it`);
   // The rest of the build is kept at full speed: only the loads are measured.
   await cdp.send('Network.emulateNetworkConditions', { ...network, latency: 0,
     downloadThroughput: -1, uploadThroughput: -1 });
   await cold.lines.next('dressup-offline ', 600000);
   await cdp.send('Network.emulateNetworkConditions', network);
   const kept = await load(page, cdp, `${server.origin}/`);
-  console.log(`kept: first frame ${kept.firstFrameMs} ms, ${kept.bytesBeforeFirstFrame} bytes before it`);
+  console.log(`kept: first frame ${kept.firstFrameMs} ms (the game's start ${kept.startMs} ms), ` +
+    `${kept.bytesBeforeFirstFrame} bytes before it`);
   await page.close();
   const session = await sessionFrames(browser, server.origin);
   console.log(`session: ${session.frames} frames, median ${session.medianMs} ms, ` +
     `99th percentile ${session.p99Ms} ms, longest ${session.longestMs} ms`);
   const taps = await tapLatencies(browser, server.origin);
   console.log(`taps: ${taps.taps}, median ${taps.medianMs} ms, longest ${taps.longestMs} ms`);
-  console.log(JSON.stringify({ cold: { firstFrameMs: cold.firstFrameMs,
-    bytesBeforeFirstFrame: cold.bytesBeforeFirstFrame }, kept: { firstFrameMs: kept.firstFrameMs,
-    bytesBeforeFirstFrame: kept.bytesBeforeFirstFrame }, session, taps }));
+  const figures = ({ firstFrameMs, startMs, bytesBeforeFirstFrame }) =>
+    ({ firstFrameMs, startMs, bytesBeforeFirstFrame });
+  console.log(JSON.stringify({ cold: figures(cold), kept: figures(kept), session, taps }));
 } finally {
   await browser.close();
   forget();

@@ -112,8 +112,8 @@ std::string App::point(const ScriptCommand& c) {
     case K::Tap:
     case K::Down:
     case K::Click:
-        pointer_ = {at, true, true, false};
-        if (c.kind != K::Down) release_ = PointerState{at, false, false, true};
+        pointer_ = {.position = at, .down = true, .pressed = true};
+        if (c.kind != K::Down) release_ = PointerState{.position = at, .released = true};
         break;
     case K::Move:
         pointer_.position = at;

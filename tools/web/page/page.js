@@ -292,6 +292,7 @@
       }
       loading.style.display = 'none';
       canvas.focus();
+      console.log(`dressup-main ${Math.round(performance.now())}`);
       Module.callMain(args);
       keepForOffline();
     } catch (e) {
