@@ -166,6 +166,16 @@ std::vector<double> framesOf(const json& log, std::size_t skip = 0) {
     return out;
 }
 
+// The peak resident memory (KiB) once the first `frames` frames had run, from
+// the bench log's peakResidentKiB; -1 when the log has none.
+double peakAfter(const json& log, std::size_t frames) {
+    double peak = -1;
+    if (!log.contains("peakResidentKiB")) return peak;
+    for (const json& rise : log["peakResidentKiB"])
+        if (rise.at(0).get<std::size_t>() <= frames) peak = rise.at(1).get<double>();
+    return peak;
+}
+
 double secondsOf(const json& log, const char* key) {
     return log.contains(key) && log[key].is_number() ? log[key].get<double>() : NAN;
 }
@@ -342,7 +352,10 @@ int main(int argc, char** argv) {
     // 2, 3. The scripted session and its memory.
     table.section("Scripted session (bench/session.txt), headless, per frame update + render");
     std::vector<FrameStats> stats;
-    std::vector<double> peakOnce, peakTwice;
+    // The second pass's growth is measured within its own process, from the
+    // peak once the frames of the session alone had run.
+    std::vector<double> peakOnce, peakTwice, growth;
+    std::size_t sessionFrames = 0;
     for (int i = 0; i < sessions; ++i) {
         for (const bool twice : {false, true}) {
             const std::string p = paths.work + "/session.sqlite3";
@@ -355,7 +368,12 @@ int main(int argc, char** argv) {
                     headlessEnv, log, paths.output());
             if (!o.ok) continue;
             (twice ? peakTwice : peakOnce).push_back(double(o.peakKiB) / 1024);
-            if (!twice) stats.push_back(frameStats(framesOf(o.log)));
+            if (!twice) {
+                sessionFrames = framesOf(o.log).size();
+                stats.push_back(frameStats(framesOf(o.log)));
+            } else if (const double first = peakAfter(o.log, sessionFrames); first > 0) {
+                growth.push_back((double(o.peakKiB) - first) / 1024);
+            }
         }
     }
     const auto statMedian = [&](double FrameStats::*field) {
@@ -377,11 +395,14 @@ int main(int argc, char** argv) {
               "aim: 0");
     table.section("Peak resident memory (MiB, median of runs)");
     const double once = median(peakOnce), twice = median(peakTwice);
+    const double grew = median(growth);
     table.row("end of the session", fixed(once, 1), "", "", "< 150 MB",
               verdict(!std::isnan(once), once * 1024 * 1024 < 150e6));
     table.row("session + every category a second time", fixed(twice, 1), fixed(once, 1),
-              ratio(twice, once), "no growth (≤ +1 MiB)",
-              verdict(!std::isnan(twice) && !std::isnan(once), twice <= once + 1));
+              ratio(twice, once), "< 150 MB",
+              verdict(!std::isnan(twice), twice * 1024 * 1024 < 150e6));
+    table.row("the second pass's growth, in its own run", fixed(grew, 1), "", "",
+              "no growth (≤ +1 MiB)", verdict(!std::isnan(grew), grew <= 1));
 
     // 4. Micro-benchmarks.
     table.section("Micro-benchmarks (Google Benchmark, wall time)");

@@ -1,5 +1,7 @@
 #include "platform/core/app.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,12 @@ bool App::frame(float dt, PointerState pointer) {
             if (!t0 || !*t0) return 0.0;
             return (double(now.tv_sec) * 1e9 + double(now.tv_nsec) - std::strtod(t0, nullptr)) / 1e9;
         };
+        // When the peak rose tells what a later part of a script added to it;
+        // another run of the process would differ by its decoding threads' timing.
+        rusage usage{};
+        if (getrusage(RUSAGE_SELF, &usage) == 0 &&
+            (peakRises_.empty() || usage.ru_maxrss > peakRises_.back().second))
+            peakRises_.emplace_back(frameSeconds_.size(), usage.ru_maxrss);
         if (firstFrameSeconds_ < 0) firstFrameSeconds_ = sinceStart();
         // Pictures decode on threads: the first frame may still leave some out.
         if (firstCompleteSeconds_ < 0 && !host_.renderer().decoding())
@@ -66,7 +74,8 @@ bool App::frame(float dt, PointerState pointer) {
 void App::writeBenchLog(const std::string& path) const {
     nlohmann::json j{{"firstFrameSeconds", firstFrameSeconds_},
                      {"firstCompleteFrameSeconds", firstCompleteSeconds_},
-                     {"frameSeconds", frameSeconds_}};
+                     {"frameSeconds", frameSeconds_},
+                     {"peakResidentKiB", peakRises_}};
     std::ofstream(path) << j.dump() << '\n';
 }
 

@@ -37,7 +37,9 @@ struct RunOptions {
     // When set, the time of update + draw of every frame and the time from
     // $DRESSUP_T0_NS (a CLOCK_MONOTONIC stamp taken before the process started)
     // to the first presented frame, and to the first that left no picture out
-    // (firstCompleteFrameSeconds), are written there as JSON at the end.
+    // (firstCompleteFrameSeconds), are written there as JSON at the end, with
+    // the frames after which the process's peak resident memory rose
+    // (peakResidentKiB: [frames run, KiB] pairs).
     std::string benchLog;
 };
 
@@ -91,6 +93,7 @@ private:
     std::string scriptError_;
     bool measuring_ = false;
     std::vector<double> frameSeconds_;
+    std::vector<std::pair<std::size_t, long>> peakRises_;
     double firstFrameSeconds_ = -1;
     double firstCompleteSeconds_ = -1;
 };
