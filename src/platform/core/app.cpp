@@ -87,6 +87,8 @@ bool App::scriptFrame() {
             break;
         }
         if (quit_ || nextCommand_ == commands_.size()) return false;
+        if (commands_[nextCommand_].kind == ScriptCommand::Kind::Shot && drawUntilPicturesIn())
+            return true;
         const ScriptCommand& c = commands_[nextCommand_++];
         if (std::string error = command(c); !error.empty()) {
             scriptError_ = "line " + std::to_string(c.line) + ": " + error;
@@ -100,6 +102,19 @@ bool App::scriptFrame() {
     pointer_.wheel = 0;
     pointer_.shift = false;
     return !quit_;
+}
+
+bool App::drawUntilPicturesIn() {
+#ifdef __EMSCRIPTEN__
+    // A page's pictures arrive over frames: before a shot the game stands
+    // still, drawing, until a frame drawn since the last command shows every one.
+    if (std::exchange(drewForShot_, false) && host_.renderer().lastFrameWhole()) return false;
+    drewForShot_ = true;
+    host_.present();
+    return true;
+#else
+    return false;
+#endif
 }
 
 std::string App::point(const ScriptCommand& c) {

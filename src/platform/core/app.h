@@ -70,6 +70,10 @@ private:
     // Runs a command that takes no frame, or readies the pointer for the
     // frames it takes; returns "" or an error.
     std::string command(const ScriptCommand& c);
+    // Where pictures arrive over time: draws a frame without stepping the game
+    // and returns true until the screen shows all its pictures (a shot must be
+    // whole).
+    bool drawUntilPicturesIn();
     // A script's tap, press, move, release or click; returns "" or an error.
     std::string point(const ScriptCommand& c);
     void writeBenchLog(const std::string& path) const;
@@ -91,6 +95,7 @@ private:
     std::int64_t framesLeft_ = 0;
     std::optional<PointerState> release_;
     std::string scriptError_;
+    bool drewForShot_ = false;
     bool measuring_ = false;
     std::vector<double> frameSeconds_;
     std::vector<std::pair<std::size_t, long>> peakRises_;

@@ -50,6 +50,18 @@ void removeStaleCaptureParts(const std::string& folder) {
     }
 }
 
+// A page's pictures are fetched when first drawn and decoded on the game's
+// only thread, a share of each frame: what arrived is decoded until that much
+// of the frame has gone, leaving the rest of the frame's 16.7 ms to the
+// browser.
+void picturesOverTime(Renderer& renderer) {
+#ifdef __EMSCRIPTEN__
+    renderer.takePicturesOverTime(requestFile, 0.008);
+#else
+    (void)renderer;
+#endif
+}
+
 // A remembered window is kept only where a display still shows a good part of
 // it (a monitor may have gone since) and where it fits that display.
 bool placeable(const WindowState& s) {
@@ -180,6 +192,7 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
     if (!host->options_.fonts) host->options_.fonts = findGameFonts();
     host->renderer_ =
         std::make_unique<Renderer>(host->sdl_, 96u << 20, decoders, *host->options_.fonts);
+    picturesOverTime(*host->renderer_);
     if (host->window_ && SDL_RenderTargetSupported(host->sdl_)) {
         host->frame_ = SDL_CreateTexture(host->sdl_, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
@@ -359,6 +372,7 @@ std::optional<std::string> Host::drawOffscreen(const std::vector<ObjectRef>& lea
             shotSdl_ = shotSurface_ ? SDL_CreateSoftwareRenderer(shotSurface_) : nullptr;
             if (!shotSdl_) return error = SDL_GetError(), std::nullopt;
             shotRenderer_ = std::make_unique<Renderer>(shotSdl_, 32u << 20, 0, *options_.fonts);
+            picturesOverTime(*shotRenderer_);
         }
         target = shotSurface_;
         renderer = shotRenderer_.get();

@@ -4,16 +4,9 @@
 
 #include "platform/system/regular_file.h"
 
-#ifdef __EMSCRIPTEN__
-#include "platform/web/page.h"
-#endif
-
 namespace dressup {
 
 SDL_Surface* readPng(const std::string& path, std::string& why) {
-#ifdef __EMSCRIPTEN__
-    fetchIfMissing(path); // a page's pictures arrive when first shown
-#endif
     std::string bytes;
     if (!readRegularFile(path, kMaxPngBytes, bytes, why)) return nullptr;
     png_image image{};

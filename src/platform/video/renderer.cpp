@@ -188,13 +188,18 @@ void Renderer::drawPicture(const Component& c, const SpriteAsset& asset, const S
     const int w = std::max(1, int(std::lround(dst.w))), h = std::max(1, int(std::lround(dst.h)));
     const auto self = c.self<Component>();
     const std::uint64_t drawer = (std::uint64_t(self.index) << 32) | self.generation;
-    if (const Picture* p = picture(asset, w, h, wait)) {
-        shown_[drawer] = {pictureKey(asset, w, h), dst, w, h};
+    // Worn layers are nearest to be seen, then what lies on the screen.
+    const bool onScreen = dst.x < kScreenWidth && dst.y < kScreenHeight && dst.x + dst.w > 0 &&
+                          dst.y + dst.h > 0;
+    const std::uint64_t key = pictureKey(asset, w, h);
+    if (const Picture* p = picture(asset, w, h, wait, moves ? 0 : onScreen ? 1 : 2)) {
+        shown_[drawer] = {key, dst, w, h};
         blit(*p, dst, w, h, r, g, b, a);
         return;
     }
-    // While a new picture decodes, the drawer keeps showing its last one (a
-    // sprite where it stands now).
+    if (!undecodable_.count(key)) ++lastMissing_;
+    // While a new picture decodes or arrives, the drawer keeps showing its last
+    // one (a sprite where it stands now).
     const auto it = shown_.find(drawer);
     if (it == shown_.end()) return;
     const auto old = pictures_.find(it->second.key);
@@ -254,12 +259,18 @@ void Renderer::listObject(const World& world, ObjectRef r, bool complete) {
 }
 
 void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, bool complete) {
+    const auto began = std::chrono::steady_clock::now();
     ++frame_;
     lastRenderedTexts_ = 0;
     if (complete)
         finishPending();
     else
         collectDecoded();
+    // The first frame comes with all it shows (the page's first screen arrives
+    // before the game starts): shown piece by piece it would look broken.
+    decodeNow_ = complete || frame_ == 1;
+    wanted_.clear();
+    lastMissing_ = 0;
     std::unordered_set<std::uint64_t> skipped;
     for (ObjectRef r : leaveOut)
         skipped.insert((std::uint64_t(r.index) << 32) | r.generation);
@@ -289,9 +300,6 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
     // The frame waits for the pictures of world sprites (a chosen item shows at
     // once): every missing one is queued first, so that they decode side by side
     // (the three layers of the first frame, of a random outfit).
-#ifdef __EMSCRIPTEN__
-    askAhead(world, order, first);
-#endif
     if (!workers_.empty())
         for (std::size_t i = first; i < order.size(); ++i) {
             const Object* o = world.get(order[i]);
@@ -310,6 +318,11 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
     for (SDL_Texture* t : retired_)
         SDL_DestroyTexture(t);
     retired_.clear();
+    // What arrived is decoded in what is left of the frame's share, to be drawn
+    // by the next.
+    if (arrived_ && !complete)
+        decodeArrived(began + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(decodeSeconds_)));
     const int drawnTexts = lastRenderedTexts_;
     if (lastDrawnPixels_ == 0 && !complete) prepareHiddenTexts(world, 0.001);
     lastRenderedTexts_ = drawnTexts;

@@ -9,6 +9,12 @@
 // - With decoding threads, a picture not yet decoded is decoded on them and the
 //   image or sprite keeps showing its previous picture meanwhile, so no frame
 //   waits for a decode; a complete draw (shots, captures) waits instead.
+// - Where pictures arrive over time and no thread decodes them (a page, whose
+//   files are fetched when first drawn), no frame waits either: a picture is
+//   asked for when first drawn, and each frame decodes what has arrived for a
+//   share of its time, nearest-to-be-seen first; the image or sprite keeps
+//   showing its previous picture meanwhile. The first frame, and complete
+//   draws, decode at once all that has arrived.
 // - Text is rendered with a Hangul font found through fontconfig
 //   (fonts.h; its file mapped once for every size) and kept per widget
 //   until its text, size, colour or rect changes; a widget made again takes the
@@ -24,9 +30,11 @@
 //   Captures and complete draws redraw everything. Textures a frame's list uses
 //   are destroyed only after the frame is drawn.
 #include <SDL.h>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -69,14 +77,22 @@ class Renderer {
               bool complete = false);
     // Waits for every picture being decoded and keeps it.
     void finishPending();
-    // Queues a picture for the decoding threads (no-op when cached or queued).
+    // Queues a picture for the decoding threads (no-op when cached or queued);
+    // where pictures arrive over time, asks for it and decodes it before
+    // anything the screen shows.
     void prefetch(const SpriteAsset& asset, int w, int h);
-#ifdef __EMSCRIPTEN__
-    // A page's pictures are fetched as the frame first draws them, one after
-    // the other: the frame asks the page for all its missing ones at once
-    // first, so that they arrive side by side.
-    void askAhead(const World& world, const std::vector<ObjectRef>& order, std::size_t first);
-#endif
+    // Pictures arrive over time and are decoded on the drawing thread: arrived
+    // tells whether a picture's file is here, asking for it when not (and true
+    // for a file that will never come, which then draws nothing). Each frame
+    // decodes what has arrived until `seconds` have passed since it began
+    // drawing, one picture at least.
+    using Arrived = std::function<bool(const std::string& path)>;
+    void takePicturesOverTime(Arrived arrived, double seconds) {
+        arrived_ = std::move(arrived);
+        decodeSeconds_ = seconds;
+    }
+    // Whether the last frame drew every picture it shows, none still on its way.
+    bool lastFrameWhole() const { return lastMissing_ == 0; }
     std::size_t cachedBytes() const { return cacheBytes_; }
     std::size_t cachedPictures() const { return pictures_.size(); }
     // Whether a picture asked for is still being decoded (the last frame drawn
@@ -114,6 +130,7 @@ class Renderer {
         std::uint64_t key = 0;
         SpriteAsset asset; // a copy: the decoding thread needs nothing else
         int w = 0, h = 0;
+        bool soon = false; // asked for ahead of being shown (a pressed item)
     };
     struct Shown {
         std::uint64_t key;
@@ -133,7 +150,16 @@ class Renderer {
 
     std::uint64_t pictureKey(const SpriteAsset& asset, int w, int h);
     // wait: decode now if needed; otherwise nullptr while a decoding thread works.
-    const Picture* picture(const SpriteAsset& asset, int w, int h, bool wait);
+    // rank: how near it is to be seen (a lower one is decoded first where
+    // pictures arrive over time).
+    const Picture* picture(const SpriteAsset& asset, int w, int h, bool wait, int rank = 0);
+    // Where pictures arrive over time: queues the picture and asks for its
+    // file; decodes it now when `now` and it is here.
+    const Picture* arriving(std::uint64_t key, const SpriteAsset& asset, int w, int h, bool now,
+                            int rank);
+    // Decodes queued pictures that have arrived, nearest-to-be-seen first, until
+    // `until` (all of them when it is the clock's end).
+    void decodeArrived(std::chrono::steady_clock::time_point until);
     const Picture* install(std::uint64_t key, Decoded decoded);
     void collectDecoded();
     // Makes one queued or decoding picture ready: decodes it here if no thread
@@ -227,9 +253,13 @@ class Renderer {
     std::unordered_set<std::uint64_t> pending_;
     // Pictures (by key) that did not decode, and the assets (by id) already told.
     std::unordered_set<std::uint64_t> undecodable_;
-#ifdef __EMSCRIPTEN__
-    std::unordered_set<const SpriteAsset*> askedAhead_;
-#endif
+    Arrived arrived_; // empty: every file is here
+    double decodeSeconds_ = 0;
+    bool decodeNow_ = false; // the frame being listed decodes whatever has arrived
+    // Pictures the frame being listed shows, by key: how near each is to be
+    // seen (rank, then drawing order).
+    std::unordered_map<std::uint64_t, std::uint64_t> wanted_;
+    int lastMissing_ = 0; // pictures the last frame showed missing or old
     std::unordered_set<std::uint64_t> toldUndecodable_;
     std::mutex mutex_;
     std::condition_variable_any wake_;

@@ -1,14 +1,10 @@
 // The renderer's picture cache: pictures decoded at their drawn size, on the
-// decoding threads or at once, kept as textures within a budget of bytes.
+// decoding threads, at once, or over frames as they arrive, kept as textures
+// within a budget of bytes.
 #include <algorithm>
 
-#include "platform/core/components.h"
 #include "platform/core/log.h"
-#include "platform/core/world.h"
 #include "platform/video/renderer.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/page.h"
-#endif
 
 namespace dressup {
 
@@ -38,13 +34,15 @@ const Renderer::Picture* Renderer::install(std::uint64_t key, Decoded d) {
     return &it->second;
 }
 
-const Renderer::Picture* Renderer::picture(const SpriteAsset& asset, int w, int h, bool wait) {
+const Renderer::Picture* Renderer::picture(const SpriteAsset& asset, int w, int h, bool wait,
+                                           int rank) {
     const std::uint64_t key = pictureKey(asset, w, h);
     if (auto it = pictures_.find(key); it != pictures_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.lru);
         return &it->second;
     }
     if (undecodable_.count(key)) return nullptr;
+    if (arrived_) return arriving(key, asset, w, h, decodeNow_, rank);
     if (wait || workers_.empty()) {
         if (pending_.count(key)) waitFor(key, asset, w, h);
         if (auto it = pictures_.find(key); it != pictures_.end()) return &it->second;
@@ -60,33 +58,67 @@ const Renderer::Picture* Renderer::picture(const SpriteAsset& asset, int w, int 
 
 void Renderer::prefetch(const SpriteAsset& asset, int w, int h) {
     const std::uint64_t key = pictureKey(asset, w, h);
-    if (workers_.empty() || pictures_.count(key) || undecodable_.count(key) ||
-        !pending_.insert(key).second)
+    if ((workers_.empty() && !arrived_) || pictures_.count(key) || undecodable_.count(key))
         return;
+    if (arrived_) {
+        if (pending_.insert(key).second) {
+            jobs_.push_back({key, asset, w, h, true});
+            arrived_(asset.path);
+        } else {
+            for (Job& j : jobs_)
+                if (j.key == key) j.soon = true;
+        }
+        return;
+    }
+    if (!pending_.insert(key).second) return;
     std::lock_guard lock(mutex_);
     jobs_.push_back({key, asset, w, h});
     wake_.notify_one();
 }
 
-#ifdef __EMSCRIPTEN__
-void Renderer::askAhead(const World& world, const std::vector<ObjectRef>& order,
-                        std::size_t first) {
-    for (std::size_t i = first; i < order.size(); ++i) {
-        const Object* o = world.get(order[i]);
-        for (const Component* c : o->components()) {
-            const Sprite* sprite = nullptr;
-            if (const auto* img = dynamic_cast<const Image*>(c); img && o->ui)
-                sprite = &img->sprite;
-            else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c); sr && !o->ui)
-                sprite = &sr->sprite;
-            if (!sprite || sprite->empty() || !c->enabled()) continue;
-            // Asked once: the page keeps what it fetched, and fetches it once.
-            if (const SpriteAsset* asset = sprite->asset(); askedAhead_.insert(asset).second)
-                requestFile(asset->path);
-        }
+const Renderer::Picture* Renderer::arriving(std::uint64_t key, const SpriteAsset& asset, int w,
+                                            int h, bool now, int rank) {
+    wanted_.try_emplace(key, (std::uint64_t(rank) << 32) | wanted_.size());
+    const bool queued = !pending_.insert(key).second;
+    // Asked for as it is first drawn; the queue asks again each frame until it
+    // has come.
+    if (queued && !now) return nullptr;
+    const bool here = arrived_(asset.path);
+    if (now && here) {
+        if (queued) std::erase_if(jobs_, [&](const Job& j) { return j.key == key; });
+        pending_.erase(key);
+        return install(key, decodePicture(asset, w, h));
     }
+    if (!queued) jobs_.push_back({key, asset, w, h});
+    return nullptr;
 }
-#endif
+
+void Renderer::decodeArrived(std::chrono::steady_clock::time_point until) {
+    if (jobs_.empty()) return;
+    // Asked for ahead first (a pressed item), then what this frame shows by
+    // rank and drawing order, then what no frame shows any more.
+    const auto nearness = [&](const Job& j) {
+        if (j.soon) return std::uint64_t(0);
+        const auto it = wanted_.find(j.key);
+        return it == wanted_.end() ? ~std::uint64_t(0) : it->second + 1;
+    };
+    std::vector<std::pair<std::uint64_t, std::size_t>> order;
+    order.reserve(jobs_.size());
+    for (std::size_t i = 0; i < jobs_.size(); ++i)
+        order.emplace_back(nearness(jobs_[i]), i);
+    std::sort(order.begin(), order.end());
+    std::unordered_set<std::uint64_t> done;
+    // One at least, so that pictures keep coming on frames that are long anyway.
+    for (const auto& [nearness, i] : order) {
+        if (!done.empty() && std::chrono::steady_clock::now() >= until) break;
+        const Job& j = jobs_[i];
+        if (!arrived_(j.asset.path)) continue;
+        pending_.erase(j.key);
+        install(j.key, decodePicture(j.asset, j.w, j.h));
+        done.insert(j.key);
+    }
+    std::erase_if(jobs_, [&](const Job& j) { return done.count(j.key) != 0; });
+}
 
 void Renderer::waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h) {
     std::unique_lock lock(mutex_);
@@ -124,6 +156,7 @@ void Renderer::collectDecoded() {
 }
 
 void Renderer::finishPending() {
+    if (arrived_) return decodeArrived(std::chrono::steady_clock::time_point::max());
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return jobs_.empty() && busy_ == 0; });
     lock.unlock();

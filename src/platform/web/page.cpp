@@ -11,12 +11,8 @@ namespace {
 bool backPressed = false;
 std::vector<std::string> picked;
 
-// Each waits for a promise of the page's; the game is suspended meanwhile.
 // The bodies are JavaScript.
 // clang-format off
-EM_ASYNC_JS(int, pageFetch, (const char* path), {
-    return await Module.dressupPage.fetchFile(UTF8ToString(path)) ? 1 : 0;
-});
 EM_JS(void, pageFrameBegins, (), {
     Module.dressupPage.frameBegins();
 });
@@ -60,10 +56,6 @@ void eachFrame(void* held) {
 
 bool takeBackPress() {
     return std::exchange(backPressed, false);
-}
-
-bool fetchIfMissing(const std::string& path) {
-    return pageFetch(path.c_str()) != 0;
 }
 
 bool requestFile(const std::string& path) {

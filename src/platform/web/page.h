@@ -4,9 +4,9 @@
 // Rules:
 // - The game's files are laid out under kPageRoot. The page fetches those the
 //   first screen needs before the game starts; every other is there from the
-//   start as an empty file (folder listings see the whole game), fetched the
-//   first time it is read (fetchIfMissing), the game waiting meanwhile, or
-//   in the background (requestFile) where the game can go on without it.
+//   start as an empty file (folder listings see the whole game), fetched in
+//   the background when first asked for (requestFile) while the game goes on
+//   without it: a picture or a sound shows or plays once it has arrived.
 // - The browser calls each frame (callEachBrowserFrame): the game returns to
 //   it between frames, and what the frames need lives on the heap meanwhile.
 // - Progress lives in kSaveFolder, kept in the browser's IndexedDB; a write is
@@ -20,12 +20,9 @@ namespace dressup {
 inline constexpr const char* kPageRoot = "/game";
 inline constexpr const char* kSaveFolder = "/save";
 
-// Fetches path (under kPageRoot) from the page's server when it is one of the
-// page's files and not yet here; true when the file is here now.
-bool fetchIfMissing(const std::string& path);
-
-// Whether path is here (or is none of the page's files); if not, it is
-// fetched meanwhile, and a later call answers true once it has arrived.
+// Whether path is here (or is none of the page's files, or could not be
+// fetched: it will never come); if not, it is fetched meanwhile, and a later
+// call answers true once it has arrived.
 bool requestFile(const std::string& path);
 
 // Calls frame() at once and then at each of the browser's animation frames,

@@ -19,6 +19,7 @@
   let list = null;         // files.json
   const here = new Set();  // game files written to the game's file system
   const arriving = new Map();
+  const failed = new Set(); // files that could not be fetched: not asked for again
 
   const tell = (text) => { message.textContent = text; };
   const fail = (text) => { console.error(`dressup: ${text}`); tell(text); };
@@ -116,29 +117,20 @@
   }
 
   window.dressupPage = {
-    // Whether the game can read path now; if not, it is fetched meanwhile.
+    // Whether the game can read path now, as it will ever be (a file that
+    // could not be fetched is read as it is: the game tells it cannot use
+    // it); if not, it is fetched meanwhile, once.
     request(path) {
       if (!path.startsWith(`${root}/`)) return true;
       const rel = path.slice(root.length + 1);
-      if (here.has(rel) || !list || !(rel in list.files)) return true;
-      this.fetchFile(path);
-      return false;
-    },
-    fetchFile(path) {
-      if (!path.startsWith(`${root}/`)) return Promise.resolve(false);
-      const rel = path.slice(root.length + 1);
-      if (here.has(rel)) return Promise.resolve(true);
-      if (!list || !(rel in list.files)) return Promise.resolve(false);
+      if (here.has(rel) || failed.has(rel) || !list || !(rel in list.files)) return true;
       if (!arriving.has(rel)) {
-        arriving.set(rel, fetchBytes(rel).then((bytes) => {
-          writeGameFile(rel, bytes);
-          return true;
-        }, (e) => {
+        arriving.set(rel, fetchBytes(rel).then((bytes) => writeGameFile(rel, bytes), (e) => {
           console.error(`dressup: ${e.message}`);
-          return false;
+          failed.add(rel);
         }).finally(() => arriving.delete(rel)));
       }
-      return arriving.get(rel);
+      return false;
     },
     persist: () => syncStorage(false),
     // The browser calls each frame of the game; the first drawn is told on
