@@ -14,8 +14,10 @@ find_library(GMPXX_LIBRARY gmpxx REQUIRED)
 find_path(GMP_INCLUDE_DIR gmpxx.h REQUIRED)
 
 # libc++ of this emscripten lacks std::jthread and from_chars for doubles.
-add_compile_options(-include ${CMAKE_SOURCE_DIR}/src/platform/web/missing_std.h -fexceptions)
-add_link_options(-fexceptions)
+# Exceptions are wasm's own: emscripten's others wrap every call that may
+# throw in a call out to JavaScript and back.
+add_compile_options(-include ${CMAKE_SOURCE_DIR}/src/platform/web/missing_std.h -fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 # Stood in for by the browser's own files: fonts come with the page, SDL_mixer
@@ -35,7 +37,7 @@ add_executable(dressup src/main.cpp)
 target_link_libraries(dressup PRIVATE dressup_game)
 set_target_properties(dressup PROPERTIES SUFFIX ".js")
 target_link_options(dressup PRIVATE
-  -sASYNCIFY -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB
   -sFORCE_FILESYSTEM -lidbfs.js -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=FS,callMain
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/platform/web/library_funcs.txt)

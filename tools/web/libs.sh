@@ -33,7 +33,8 @@ log() { echo "web: $*" >&2; }
 (cd "$web_sources" && apt-get source --download-only -qq "${web_packages[@]}" >&2)
 rm -rf "$root"
 mkdir -p "$root/build" "$prefix"
-export CFLAGS="-O2" CXXFLAGS="-O2" EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+# The C++ libraries (gmpxx) throw with wasm's own exceptions, as the game does.
+export CFLAGS="-O2" CXXFLAGS="-O2 -fwasm-exceptions" EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 
 # unpack PACKAGE: the Debian source (with its patches) in a fresh folder; prints it.
 unpack() {
