@@ -53,13 +53,21 @@ void SaveNotice::tellAtStart() {
 void SaveNotice::beforeFrame() {
     PreferenceStore& prefs = world_.prefs();
     if (prefs.pendingWrites() == 0) {
-        if (toldPending_) tell(saveLandedMessage());
-        toldPending_ = false;
+        if (toldPending_)
+            tell(saveLandedMessage());
+        else if (unlockOnItsWay_)
+            confirmUnlock();
+        toldPending_ = unlockOnItsWay_ = false;
         return;
     }
-    // Values on their way into a page's storage have not failed: only an
-    // unlock's message, which says its item is not saved yet, waits for them.
-    if (!toldPending_ && prefs.status().writable && !unsavedUnlockShown()) return;
+    // Values on their way into a page's storage have not failed and are not
+    // told; an unlock's message that says its item is not saved yet becomes
+    // the unlock's own once they land.
+    if (!toldPending_ && prefs.status().writable) {
+        unlockOnItsWay_ = unlockOnItsWay_ || unsavedUnlockShown();
+        return;
+    }
+    unlockOnItsWay_ = false;
     const double now = world_.time().realTime;
     // A scene that came since (a reset starts the game anew) is told again.
     const bool sceneChanged = toldPending_ && !world_.get(toldOn_);
@@ -81,6 +89,13 @@ const Adsmanager* SaveNotice::unsavedUnlockShown() const {
                                               Adsmanager::kUnsavedUnlockMessageEnglish)
                ? manager
                : nullptr;
+}
+
+void SaveNotice::confirmUnlock() {
+    // In place: the panel opened for the unlock a moment ago.
+    const Adsmanager* manager = unsavedUnlockShown();
+    if (Text* text = manager ? world_.get(manager->Custompaneltext) : nullptr)
+        text->text = inLanguage(Adsmanager::kUnlockedMessage, Adsmanager::kUnlockedMessageEnglish);
 }
 
 void SaveNotice::tellPending() {

@@ -9,11 +9,13 @@
 //   game's clock, on the game's own thread.
 // - When writes start to wait, the panel says progress could not be saved and
 //   that the game keeps trying, unless it already says so for an unlock; when
-//   everything waiting has landed it says progress is saved. Writes on their
-//   way into a page's storage, not failed, are told only after an unlock
-//   that said it was not saved yet. A scene that
-//   comes while writes wait (a reset starts the game anew) is told again. A store that
-//   could not be written from the start says nothing more until its writes land.
+//   everything waiting has landed it says progress is saved. A scene that
+//   comes while writes wait (a reset starts the game anew) is told again. A
+//   store that could not be written from the start says nothing more until
+//   its writes land.
+// - Writes on their way into a page's storage, not failed, are not told: an
+//   unlock's message that says its item is not saved yet says it is unlocked
+//   once they land, in place.
 // - Texts are in the interface language (state/language.h).
 #include <string>
 
@@ -42,13 +44,15 @@ class SaveNotice {
   private:
     void tell(const std::string& message);
     void tellPending();
+    void confirmUnlock();
     // The scene's Adsmanager when its panel says an unlock is not saved yet.
     const Adsmanager* unsavedUnlockShown() const;
 
     World& world_;
     StoreStatus atStart_;
     bool toldPending_ = false;
-    Ref<Adsmanager> toldOn_; // whose message panel told it
+    bool unlockOnItsWay_ = false; // an unlock's message waits for a page's storage
+    Ref<Adsmanager> toldOn_;      // whose message panel told it
     double lastTry_ = 0;
 };
 

@@ -1,7 +1,8 @@
 // The whole game on a progress file that lasts through a copy, as in a page
 // (the browser's storage holds the copy): a write on its way is no failure
 // the player hears of, an unlock's message says its item is not saved until
-// the copy holds it, and a refused copy is told and tried again.
+// the copy holds it and then that it is unlocked, and a refused copy is told
+// and tried again.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -85,8 +86,13 @@ TEST_P(DurableCopyGame, TheCopyDecidesWhatThePlayerIsTold) {
     answer(true);
     ASSERT_EQ(game.run("frames 2\n"), "");
     EXPECT_TRUE(game.store().isSaved(key));
-    // Told it is saved only after it was told it was not.
-    EXPECT_EQ(panelText(game.world()), c.unlock || c.refused ? saveLandedMessage() : before);
+    // Told it is saved after it was told it was not; an unlock on its way
+    // then says it is unlocked.
+    const std::string unlocked =
+        inLanguage(Adsmanager::kUnlockedMessage, Adsmanager::kUnlockedMessageEnglish);
+    EXPECT_EQ(panelText(game.world()), c.refused  ? saveLandedMessage()
+                                       : c.unlock ? unlocked
+                                                  : before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DurableCopyGame, ::testing::ValuesIn(kCases),
