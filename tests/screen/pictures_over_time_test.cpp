@@ -49,14 +49,14 @@ class PicturesOverTime : public FightTest {
         tw->frames(1);
         kept.renderer->draw(*tw->world);
     }
-    // Frames until the screen shows every picture; how many it took.
-    int framesUntilWhole(int most) {
-        int n = 0;
-        while (!kept.renderer->lastFrameWhole() && n < most) {
+    // Frames, each file asked for arriving by the next, until the screen shows
+    // every picture.
+    void framesUntilWhole() {
+        for (int i = 0; i < 400 && !kept.renderer->lastFrameWhole(); ++i) {
+            page.deliver();
             frame();
-            ++n;
         }
-        return n;
+        ASSERT_TRUE(kept.renderer->lastFrameWhole());
     }
     void expectSameAsWhole() {
         Screen whole;
@@ -88,14 +88,18 @@ TEST_F(PicturesOverTime, APanelsThumbnailsFillInOneAFrameAsTheyArrive) {
     ASSERT_TRUE(kept.renderer->lastFrameWhole()) << "the first frame comes whole";
     tapObject("Titlepanel1Dress");
     frame();
-    const std::size_t asked = page.asked.size();
-    EXPECT_GT(asked, 10u) << "the dressing screen's thumbnails are asked for";
     EXPECT_FALSE(kept.renderer->lastFrameWhole());
-    // Nothing came: the frames go on without them, and a complete draw takes
-    // only what is here.
+    // Nothing comes: the frames go on without it, asking for a few files each,
+    // and a complete draw takes only what is here.
     const std::size_t cached = kept.renderer->cachedPictures();
-    for (int i = 0; i < 3; ++i)
+    std::size_t asked = page.asked.size();
+    EXPECT_GT(asked, 0u);
+    for (int i = 0; i < 10; ++i) {
         frame();
+        EXPECT_LE(page.asked.size(), asked + 8) << "a few asked for a frame";
+        asked = page.asked.size();
+    }
+    EXPECT_GT(asked, 20u) << "the dressing screen's thumbnails are asked for";
     EXPECT_EQ(kept.renderer->cachedPictures(), cached);
     Screen shot;
     shot.renderer->takePicturesOverTime([this](const std::string& p) { return page.arrived(p); },
@@ -118,8 +122,7 @@ TEST_F(PicturesOverTime, APanelsThumbnailsFillInOneAFrameAsTheyArrive) {
 
 TEST_F(PicturesOverTime, AWornLayerKeepsShowingUntilItsNewPictureIsInAndComesFirst) {
     tapObject("Titlepanel1Dress");
-    page.deliver(); // the heads' thumbnails are here
-    framesUntilWhole(400);
+    framesUntilWhole(); // the heads' thumbnails are here
     SpriteRenderer* head = tw->component<SpriteRenderer>("head");
     const Sprite last = head->sprite;
     tapObject(buttonName(CostumeCategory::Head, 2));
@@ -143,7 +146,7 @@ TEST_F(PicturesOverTime, AWornLayerKeepsShowingUntilItsNewPictureIsInAndComesFir
     whole.renderer->draw(*tw->world);
     EXPECT_EQ(headPixels(kept), headPixels(whole)) << "the new head comes before any thumbnail";
     EXPECT_FALSE(kept.renderer->lastFrameWhole()) << "the thumbnails still come";
-    framesUntilWhole(400);
+    framesUntilWhole();
     frame();
     expectSameAsWhole();
 }

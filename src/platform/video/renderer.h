@@ -10,8 +10,8 @@
 //   image or sprite keeps showing its previous picture meanwhile, so no frame
 //   waits for a decode; a complete draw (shots, captures) waits instead.
 // - Where pictures arrive over time and no thread decodes them (a page, whose
-//   files are fetched when first drawn), no frame waits either: a picture is
-//   asked for when first drawn, and each frame decodes what has arrived for a
+//   files are fetched when first drawn), no frame waits either: each frame
+//   asks for a few of the files it lacks and decodes what has arrived for a
 //   share of its time, nearest-to-be-seen first; the image or sprite keeps
 //   showing its previous picture meanwhile. The first frame, and complete
 //   draws, decode at once all that has arrived.
@@ -84,8 +84,9 @@ class Renderer {
     // Pictures arrive over time and are decoded on the drawing thread: arrived
     // tells whether a picture's file is here, asking for it when not (and true
     // for a file that will never come, which then draws nothing). Each frame
-    // decodes what has arrived until `seconds` have passed since it began
-    // drawing, one picture at least.
+    // asks for a few of the files it lacks and decodes what has arrived until
+    // `seconds` have passed since it began drawing, one picture at least, the
+    // nearest to be seen first.
     using Arrived = std::function<bool(const std::string& path)>;
     void takePicturesOverTime(Arrived arrived, double seconds) {
         arrived_ = std::move(arrived);
@@ -130,7 +131,8 @@ class Renderer {
         std::uint64_t key = 0;
         SpriteAsset asset; // a copy: the decoding thread needs nothing else
         int w = 0, h = 0;
-        bool soon = false; // asked for ahead of being shown (a pressed item)
+        bool soon = false;  // wanted ahead of being shown (a pressed item)
+        bool asked = false; // its file was asked for (where pictures arrive over time)
     };
     struct Shown {
         std::uint64_t key;
@@ -153,12 +155,13 @@ class Renderer {
     // rank: how near it is to be seen (a lower one is decoded first where
     // pictures arrive over time).
     const Picture* picture(const SpriteAsset& asset, int w, int h, bool wait, int rank = 0);
-    // Where pictures arrive over time: queues the picture and asks for its
-    // file; decodes it now when `now` and it is here.
+    // Where pictures arrive over time: queues the picture; decodes it now when
+    // `now` and it is here.
     const Picture* arriving(std::uint64_t key, const SpriteAsset& asset, int w, int h, bool now,
                             int rank);
-    // Decodes queued pictures that have arrived, nearest-to-be-seen first, until
-    // `until` (all of them when it is the clock's end).
+    // Asks for the files of a few queued pictures and decodes those that have
+    // arrived, nearest-to-be-seen first, until `until` (all of them when it is
+    // the clock's end).
     void decodeArrived(std::chrono::steady_clock::time_point until);
     const Picture* install(std::uint64_t key, Decoded decoded);
     void collectDecoded();

@@ -62,7 +62,8 @@ void Renderer::prefetch(const SpriteAsset& asset, int w, int h) {
         return;
     if (arrived_) {
         if (pending_.insert(key).second) {
-            jobs_.push_back({key, asset, w, h, true});
+            jobs_.push_back(
+                {.key = key, .asset = asset, .w = w, .h = h, .soon = true, .asked = true});
             arrived_(asset.path);
         } else {
             for (Job& j : jobs_)
@@ -80,18 +81,24 @@ const Renderer::Picture* Renderer::arriving(std::uint64_t key, const SpriteAsset
                                             int h, bool now, int rank) {
     wanted_.try_emplace(key, (std::uint64_t(rank) << 32) | wanted_.size());
     const bool queued = !pending_.insert(key).second;
-    // Asked for as it is first drawn; the queue asks again each frame until it
-    // has come.
-    if (queued && !now) return nullptr;
-    const bool here = arrived_(asset.path);
-    if (now && here) {
+    if (!now) {
+        if (!queued) jobs_.push_back({.key = key, .asset = asset, .w = w, .h = h});
+        return nullptr;
+    }
+    if (arrived_(asset.path)) {
         if (queued) std::erase_if(jobs_, [&](const Job& j) { return j.key == key; });
         pending_.erase(key);
         return install(key, decodePicture(asset, w, h));
     }
-    if (!queued) jobs_.push_back({key, asset, w, h});
+    if (!queued) jobs_.push_back({.key = key, .asset = asset, .w = w, .h = h, .asked = true});
     return nullptr;
 }
+
+namespace {
+// Asking the page for a file starts a fetch, a fraction of a millisecond of the
+// frame: a panel's forty thumbnails asked for at once made its first frame long.
+constexpr int kAsksPerFrame = 8;
+} // namespace
 
 void Renderer::decodeArrived(std::chrono::steady_clock::time_point until) {
     if (jobs_.empty()) return;
@@ -108,11 +115,19 @@ void Renderer::decodeArrived(std::chrono::steady_clock::time_point until) {
         order.emplace_back(nearness(jobs_[i]), i);
     std::sort(order.begin(), order.end());
     std::unordered_set<std::uint64_t> done;
-    // One at least, so that pictures keep coming on frames that are long anyway.
+    int asks = 0;
+    bool spent = false; // the frame's share is gone: only asking goes on
     for (const auto& [nearness, i] : order) {
-        if (!done.empty() && std::chrono::steady_clock::now() >= until) break;
-        const Job& j = jobs_[i];
+        Job& j = jobs_[i];
+        const bool ask = !j.asked;
+        if (ask ? asks == kAsksPerFrame : spent) continue;
+        if (ask) ++asks, j.asked = true;
         if (!arrived_(j.asset.path)) continue;
+        // One at least, so that pictures keep coming on frames that are long anyway.
+        if (!done.empty() && std::chrono::steady_clock::now() >= until) {
+            spent = true;
+            continue;
+        }
         pending_.erase(j.key);
         install(j.key, decodePicture(j.asset, j.w, j.h));
         done.insert(j.key);
