@@ -35,6 +35,27 @@ dressup::Lockopen* Adsmanager::locks() {
 void Adsmanager::Checkopen(std::int32_t check) {
     const bool saved = unlockCode(check);
     wear(check);
+    if (!saved && world().prefs().status().writable) {
+        // Not failed: on its way into the durable copy.
+        awaitingSave_ = true;
+        awaitingSince_ = world().time().realTime;
+        return;
+    }
+    tellUnlock(saved);
+}
+
+void Adsmanager::onUpdate() {
+    if (!awaitingSave_) return;
+    const PreferenceStore& prefs = world().prefs();
+    const bool landed = prefs.pendingWrites() == 0;
+    if (!landed && prefs.status().writable &&
+        world().time().realTime - awaitingSince_ < kSaveWaitSeconds)
+        return;
+    awaitingSave_ = false;
+    tellUnlock(landed);
+}
+
+void Adsmanager::tellUnlock(bool saved) {
     Custompanelopen(saved ? inLanguage(kUnlockedMessage, kUnlockedMessageEnglish)
                           : inLanguage(kUnsavedUnlockMessage, kUnsavedUnlockMessageEnglish));
 }

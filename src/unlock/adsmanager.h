@@ -10,7 +10,10 @@
 //   message panel shows "잠금해제 되었습니다!" ("Unlocked!" in English) once
 //   the unlock's flag is saved; a flag that could not be written yet (it
 //   stays pending in the store) gets kUnsavedUnlockMessage instead: unlocked
-//   for this session, not saved yet.
+//   for this session, not saved yet. A flag on its way into a durable copy (a
+//   page's storage), which has not failed, holds the message back until the
+//   copy holds it, for up to kSaveWaitSeconds: the player is not told for a
+//   moment that the item is not saved when it is about to be.
 // - An unlock routine takes a flag number of its category's store (for body
 //   categories the global body number). Outside the category's range it does
 //   nothing; inside, it writes 1 to the flag (on disk before it returns) and has
@@ -42,6 +45,7 @@ class Adsmanager : public Component {
         "이번 게임에서만 잠금해제 되었습니다\n(아직 저장되지 않았습니다. 계속 저장을 시도합니다)";
     static constexpr std::string_view kUnsavedUnlockMessageEnglish =
         "Unlocked for this session\n(not saved yet: the game keeps trying)";
+    static constexpr double kSaveWaitSeconds = 1.0;
 
     ObjectRef Custompanel;
     Ref<Text> Custompaneltext;
@@ -61,9 +65,14 @@ class Adsmanager : public Component {
     bool unlock(CostumeCategory c, std::int32_t count);
 
     void onStart() override;
+    void onUpdate() override;
 
   private:
     dressup::Lockopen* locks();
+    void tellUnlock(bool saved);
+
+    bool awaitingSave_ = false; // an unlock's message waits for its flag's copy
+    double awaitingSince_ = 0;
 };
 
 void registerAdsmanager(TypeRegistry& r);

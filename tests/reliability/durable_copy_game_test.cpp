@@ -1,8 +1,8 @@
 // The whole game on a progress file that lasts through a copy, as in a page
 // (the browser's storage holds the copy): a write on its way is no failure
-// the player hears of, an unlock's message says its item is not saved until
-// the copy holds it and then that it is unlocked, and a refused copy is told
-// and tried again.
+// the player hears of, an unlock's message waits for the copy to hold its flag
+// (a copy slower than that wait is told as not saved yet, and then as
+// unlocked once it lands), and a refused copy is told and tried again.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -26,12 +26,14 @@ const CategoryInfo& cass() {
 
 struct Case {
     const char* name;
-    bool unlock;  // else the sound switch
-    bool refused; // the first copy
+    bool unlock;       // else the sound switch
+    bool refused;      // the first copy
+    bool slow = false; // the copy answers after the unlock's message stopped waiting
 };
 
 const Case kCases[] = {
     {"UnlockLands", true, false},
+    {"UnlockLandsSlowly", true, false, true},
     {"UnlockRefusedThenLands", true, true},
     {"SoundSwitchLands", false, false},
     {"SoundSwitchRefusedThenLands", false, true},
@@ -73,8 +75,13 @@ TEST_P(DurableCopyGame, TheCopyDecidesWhatThePlayerIsTold) {
     EXPECT_FALSE(game.store().isSaved(key));
     const std::string unsavedUnlock =
         inLanguage(Adsmanager::kUnsavedUnlockMessage, Adsmanager::kUnsavedUnlockMessageEnglish);
-    // On its way: the unlock says it is not saved yet, a switch says nothing.
-    EXPECT_EQ(panelText(game.world()), c.unlock ? unsavedUnlock : before);
+    // On its way: nothing is told yet.
+    EXPECT_EQ(panelText(game.world()), before);
+    if (c.slow) {
+        ASSERT_EQ(game.run("wait " + std::to_string(Adsmanager::kSaveWaitSeconds + 0.2) + "\n"),
+                  "");
+        EXPECT_EQ(panelText(game.world()), unsavedUnlock);
+    }
 
     if (c.refused) {
         answer(false);
