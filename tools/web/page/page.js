@@ -142,6 +142,7 @@
       if (!this.shown) {
         this.shown = true;
         console.log(`dressup-first-frame ${Math.round(performance.now())}`);
+        afterFirstFrame();
       }
       if (measured) measured.frameDone(performance.now());
     },
@@ -254,6 +255,16 @@
     }).catch((e) => console.error(`dressup: no offline copy: ${e.message}`));
   }
 
+  // What the first frame does not need waits for it, so that the code gets
+  // the whole network until then: the icon and the manifest a browser fetches
+  // for its tab and its home screen, and the service worker with its copy.
+  function afterFirstFrame() {
+    document.querySelector('link[rel=icon]').href = 'icon.png';
+    for (const [rel, href] of [['apple-touch-icon', 'icon.png'], ['manifest', 'manifest.webmanifest']])
+      document.head.appendChild(Object.assign(document.createElement('link'), { rel, href }));
+    keepForOffline();
+  }
+
   // The first screen's files are fetched beside the game's code.
   const startReady = listReady.then((l) => { list = l; return fetchStart(); });
 
@@ -286,7 +297,6 @@
       canvas.focus();
       console.log(`dressup-main ${Math.round(performance.now())}`);
       Module.callMain(args);
-      keepForOffline();
     } catch (e) {
       fail(`the game could not start: ${e.message}`);
     }
