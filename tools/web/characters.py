@@ -1,11 +1,12 @@
 """Prints every character the game can show: those of the texts in its scene
-files (escaped or not) and of the string literals of its sources, with the
-printable ASCII range.
+files (escaped or not) and of the string literals of its sources (written
+out or as \\u escapes), with the printable ASCII range.
     characters.py REPO
 """
 import glob
 import json
 import os
+import re
 import sys
 
 repo = sys.argv[1]
@@ -27,7 +28,10 @@ def walk(value):
 for path in glob.glob(os.path.join(repo, "data", "**", "*.json"), recursive=True):
     with open(path, encoding="utf-8") as f:
         walk(json.load(f))
-for path in glob.glob(os.path.join(repo, "src", "**", "*.cpp"), recursive=True):
+escape = re.compile(r"\\u([0-9a-fA-F]{4})|\\U([0-9a-fA-F]{8})")
+for path in glob.glob(os.path.join(repo, "src", "**", "*.[ch]*"), recursive=True):
     with open(path, encoding="utf-8") as f:
-        seen.update(f.read())
+        text = f.read()
+    seen.update(text)
+    seen.update(chr(int(m.group(1) or m.group(2), 16)) for m in escape.finditer(text))
 print("".join(sorted(c for c in seen if ord(c) >= 0x20 and c != "\x7f")))

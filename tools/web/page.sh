@@ -38,7 +38,7 @@ python3 "$here/characters.py" "$repo" >"$chars"
 for style in "" Bold; do
   out=$game/res/fonts/game${style:+-bold}.ttf
   pyftsubset "$fonts/NanumGothic$style.ttf" --text-file="$chars" \
-    --unicodes=U+0020-007E,U+00A0-00FF --layout-features='*' --output-file="$out" 2>&1 |
+    --unicodes=U+0020-007E --layout-features='*' --output-file="$out" 2>&1 |
     { grep -v 'NOT subset' || true; } >&2
 done
 
