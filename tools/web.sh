@@ -17,6 +17,11 @@ prefix=$(tools/web/libs.sh)
 cmake --preset default >/dev/null
 cmake --build --preset default --target dressup
 
+# Libraries in a new folder (a version or an option changed) are looked for
+# again: CMake's cache would keep linking those of the folder before.
+if ! grep -qsx "SDL2_DIR:PATH=$prefix/lib/cmake/SDL2" build-web/CMakeCache.txt; then
+  rm -f build-web/CMakeCache.txt
+fi
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$web_cmake_emulator" >/dev/null
