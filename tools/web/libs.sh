@@ -7,6 +7,14 @@
 # Left out on the web: fontconfig (the page ships its font), harfbuzz (the
 # labels need no shaping), SDL2_image (pictures are read with libpng), libogg
 # and libvorbis (SDL2_mixer reads Ogg Vorbis with the decoder it carries).
+# Each library is built with only what the game uses, as its code is sent to
+# every player before the first frame: SQLite without the SQL and interfaces
+# the store never uses, FreeType with its TrueType driver alone (the game's
+# font is TrueType, hinted by its own instructions), SDL without joysticks,
+# haptics, sensors, battery, locale, folders, URLs and YUV textures. SQLite,
+# FreeType and SDL are built for size (their code runs little once the game
+# is up, and a smaller module also starts sooner); libpng, zlib and SDL_mixer,
+# which decode pictures and music while the game plays, for speed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/env.sh"
@@ -45,12 +53,14 @@ unpack() {
   echo "$root/build/$1"
 }
 
-# cmake_lib PACKAGE [CMAKE OPTIONS...]: a static build and install.
+# cmake_lib PACKAGE [CMAKE OPTIONS...]: a static build and install; a
+# function trim_PACKAGE, if there is one, edits the source first.
 cmake_lib() {
   local name=$1 src
   shift
   log "building $name"
   src=$(unpack "$name")
+  if declare -F "trim_$name" >/dev/null; then "trim_$name" "$src"; fi
   emcmake cmake -S "$src" -B "$src/_web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
@@ -70,14 +80,27 @@ build_zlib() {
     { tail -30 "$src/_web.log" >&2; return 1; }
 }
 
-# SQLite's single-file form is made on this machine, then compiled for the web
-# without threads or loadable extensions.
+# What the store's SQL never asks for. Kept: everything a table of the game's
+# or another program's file can hold (triggers, views, foreign keys, virtual
+# tables, CHECK, WITHOUT ROWID), UPSERT, CAST, WAL and the pager pragmas,
+# quick_check, application_id and data_version.
+sqlite_omit=(-DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_PROGRESS_CALLBACK
+  -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_COMPLETE
+  -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_GET_TABLE
+  -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_EXPLAIN -DSQLITE_OMIT_JSON -DSQLITE_OMIT_ANALYZE
+  -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_INCRBLOB -DSQLITE_OMIT_DATETIME_FUNCS
+  -DSQLITE_OMIT_LOCALTIME -DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_CTE
+  -DSQLITE_OMIT_COMPOUND_SELECT -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_OMIT_DESERIALIZE
+  -DSQLITE_OMIT_AUTOMATIC_INDEX -DSQLITE_OMIT_BLOB_LITERAL -DSQLITE_OMIT_FLAG_PRAGMAS)
+
+# SQLite's single-file form is made on this machine (its parser generated
+# without the omitted SQL), then compiled for the web without threads.
 build_sqlite() {
   local src
   log "building sqlite3"
   src=$(unpack sqlite3)
-  (cd "$src" && ./configure --disable-tcl >/dev/null && make sqlite3.c &&
-    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 \
+  (cd "$src" && ./configure --disable-tcl >/dev/null && make sqlite3.c OPTS="${sqlite_omit[*]}" &&
+    emcc -Oz -DSQLITE_THREADSAFE=0 -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 "${sqlite_omit[@]}" \
       -c sqlite3.c -o sqlite3.o && emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o &&
     cp sqlite3.h sqlite3ext.h "$prefix/include/") >"$src/_web.log" 2>&1 ||
     { tail -30 "$src/_web.log" >&2; return 1; }
@@ -96,15 +119,28 @@ build_gmp() {
     { tail -30 "$src/_web.log" >&2; return 1; }
 }
 
+# FreeType's modules the game's TrueType font needs: the driver, its tables
+# and the anti-aliased renderer. The font carries its own hinting, so the
+# auto-hinter is never used (the labels render the same without it).
+trim_freetype() {
+  sed -i -E '/FT_USE_MODULE/{/(tt_driver|sfnt_module|ft_smooth_renderer)_class/!d}' \
+    "$1/include/freetype/config/ftmodule.h"
+}
+
+for_size="-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG"
+
 mkdir -p "$prefix/lib" "$prefix/include"
 build_zlib
 cmake_lib libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DZLIB_ROOT="$prefix"
 cmake_lib freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
-  -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON
+  -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON "$for_size"
 build_sqlite
 build_gmp
-cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+  -DSDL_LOCALE=OFF -DSDL_FILESYSTEM=OFF -DSDL_MISC=OFF -DSDL_OFFSCREEN=OFF -DSDL_DISKAUDIO=OFF \
+  -DCMAKE_C_FLAGS="$CFLAGS -DSDL_HAVE_YUV=0" "$for_size"
 cmake_lib libsdl2-ttf -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF
 cmake_lib libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
