@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/store/preference_store.h"
+
 namespace dressup {
 
 struct SlotLook {
@@ -42,7 +44,9 @@ std::unique_ptr<LookStore> makeMemoryLookStore();
 
 // The looks' tables in the progress file at `path`, which the preference store
 // has opened (and checked) first. A file that cannot be opened leaves a store
-// in memory, with a log line.
-std::unique_ptr<LookStore> openLookFile(const std::string& path);
+// in memory, with a log line. Where the file lasts only through a copy (a
+// page's, unless one is given), each change that landed in it starts one; a
+// refused copy is logged, and the next change copies the looks again.
+std::unique_ptr<LookStore> openLookFile(const std::string& path, DurableCopy copy = {});
 
 } // namespace dressup

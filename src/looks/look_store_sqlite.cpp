@@ -11,14 +11,20 @@
 // game closes the file: copying it each time would take a look change past
 // what a tap may cost. What could not be written stays in memory and
 // wins over the file for the rest of the session (the kept look is written
-// anew with the next change).
+// anew with the next change). In a page every change also starts a copy into
+// the browser's storage, which holds the log as well.
 #include "looks/look_store.h"
 
 #include <sqlite3.h>
 
+#include <utility>
+
 #include "platform/core/log.h"
 #include "platform/store/sqlite_handles.h"
 #include "platform/store/sqlite_store.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 
 namespace dressup {
 
@@ -27,7 +33,7 @@ constexpr std::string_view kTag = "looks";
 
 class SqliteLookStore final : public LookStore {
   public:
-    explicit SqliteLookStore(sqlite3* db) : db_(db) {
+    SqliteLookStore(sqlite3* db, DurableCopy copy) : db_(db), copy_(std::move(copy)) {
         const auto one = [db](const char* sql) {
             sqlite3_stmt* raw = nullptr;
             sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
@@ -65,6 +71,7 @@ class SqliteLookStore final : public LookStore {
         use.bind(1, look);
         if (use.step() == SQLITE_DONE) {
             session_.keptDecided = false;
+            copy();
             return true;
         }
         failed("keep the look");
@@ -104,6 +111,7 @@ class SqliteLookStore final : public LookStore {
                 session_.slots.erase(slot);
             else
                 session_.slots[slot] = look;
+            copy();
             return true;
         }
         failed("save slot " + std::to_string(slot));
@@ -120,6 +128,7 @@ class SqliteLookStore final : public LookStore {
                 session_.slots.erase(slot);
             else
                 session_.slots[slot] = std::nullopt;
+            copy();
             return true;
         }
         failed("delete slot " + std::to_string(slot));
@@ -136,6 +145,7 @@ class SqliteLookStore final : public LookStore {
         session_ = {};
         if (done) {
             intoFile();
+            copy();
             return true;
         }
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -153,6 +163,15 @@ class SqliteLookStore final : public LookStore {
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
 
+    void copy() {
+        if (!copy_) return;
+        copy_([](bool landed) {
+            if (!landed)
+                logLine(kTag, "the durable copy refused the looks' last change; the next change "
+                              "copies them again");
+        });
+    }
+
     void failed(const std::string& what) const {
         logLine(kTag,
                 "could not " + what + ": " + sqlite3_errmsg(db_) + "; kept for this session only");
@@ -167,12 +186,16 @@ class SqliteLookStore final : public LookStore {
     };
 
     sqlite3* db_;
+    DurableCopy copy_;
     Statement getKept_, setKept_, allSlots_, setSlot_, dropSlot_;
     Session session_;
 };
 } // namespace
 
-std::unique_ptr<LookStore> openLookFile(const std::string& path) {
+std::unique_ptr<LookStore> openLookFile(const std::string& path, DurableCopy copy) {
+#ifdef __EMSCRIPTEN__
+    if (!copy) copy = persistStorage;
+#endif
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         logLine(kTag, "could not open " + path +
@@ -186,7 +209,7 @@ std::unique_ptr<LookStore> openLookFile(const std::string& path) {
     sqlite3_busy_timeout(db, kFrameWaitMs);
     // The preference store chose WAL; FULL is per connection.
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    auto store = std::make_unique<SqliteLookStore>(db);
+    auto store = std::make_unique<SqliteLookStore>(db, std::move(copy));
     if (!store->ready()) {
         logLine(kTag, "the looks' tables cannot be read; looks are kept in memory this session");
         return makeMemoryLookStore();

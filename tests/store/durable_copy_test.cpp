@@ -1,7 +1,10 @@
 // The store on a file that lasts only through a copy (a page's file system is
 // memory; its copy is the browser's storage): a set is pending until a copy
 // that started after it has answered, one copy runs at a time, and a refused
-// copy is a failed write.
+// copy is a failed write. The looks, in the same file, start a copy with
+// every change that landed in it.
+#include "../support/log_capture.h"
+#include "looks/look_store.h"
 #include "platform/store/preference_store.h"
 #include "store_test_support.h"
 
@@ -105,6 +108,33 @@ TEST_F(DurableCopyTest, ACopyAnsweringAfterTheStoreHasClosedChangesNothing) {
     while (!copies_.empty())
         answer(true);
     EXPECT_EQ(inFile("Head41"), 1);
+}
+
+TEST_F(DurableCopyTest, EveryLookChangeThatLandedStartsACopy) {
+    const auto looks = openLookFile(path_, copy());
+    const struct {
+        const char* what;
+        std::function<bool()> change;
+    } changes[] = {
+        {"keep the look", [&] { return looks->keep("look a"); }},
+        {"save a slot",
+         [&] {
+             return looks->saveSlot(2, {"look b", 7});
+         }},
+        {"delete a slot", [&] { return looks->deleteSlot(2); }},
+        {"erase every look", [&] { return looks->eraseAll(); }},
+    };
+    for (const auto& c : changes) {
+        ASSERT_TRUE(c.change()) << c.what;
+        EXPECT_EQ(copies_.size(), 1u) << c.what;
+        answer(true);
+    }
+    const dressup::testing::LogCapture told;
+    looks->keep("look c");
+    answer(false);
+    ASSERT_EQ(told.lines.size(), 1u);
+    EXPECT_NE(told.lines[0].find("refused the looks' last change"), std::string::npos)
+        << told.lines[0];
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The game's page in Debian's chromium: it draws the start screen as the
-// desktop build does, real touches dress the doll, an unlock survives a
-// reload, the second visit plays without a network, a new build replaces the
-// kept one whole, and a browser that refuses storage has the player told.
+// desktop build does, real touches dress the doll, an unlock and a look
+// saved in a slot survive a reload, the second visit plays without a network, a new
+// build replaces the kept one whole, and a browser that refuses storage has
+// the player told.
 //   node --test tests/web/   (after tools/web.sh --build)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -179,16 +180,21 @@ test('a picture picked from the gallery puts its look on', async () => {
   }
 });
 
-// The prefs a script's last state shows, in a browser of the given profile
-// (a fresh one when none), which is kept.
-async function prefsAfter(script, profile) {
+// The first state a script shows, in a browser of the given profile (a fresh
+// one when none), which is kept; the browser closes right after it.
+async function stateAfter(script, profile) {
   const run = await launch(profile);
   try {
     const { consoleLines } = await openPage(run.browser, `?script=${scriptUrl(script)}`);
-    return { prefs: stateOf(await consoleLines.next('dressup-state ')).prefs, profile: run.profile };
+    return { state: stateOf(await consoleLines.next('dressup-state ')), profile: run.profile };
   } finally {
     await run.browser.close();
   }
+}
+
+async function prefsAfter(script, profile) {
+  const { state, profile: kept } = await stateAfter(script, profile);
+  return { prefs: state.prefs, profile: kept };
 }
 
 test('an unlock through the video survives a reload in the same profile', async () => {
@@ -206,6 +212,22 @@ test('an unlock through the video survives a reload in the same profile', async 
   } finally {
     rmSync(fresh.profile, { recursive: true, force: true });
     rmSync(unlocked.profile, { recursive: true, force: true });
+  }
+});
+
+test('a look saved in a slot survives a reload in the same profile', async () => {
+  const slotHolds = (state) => objectNamed(state, 'Lookslot1Load').active;
+  // The slot is saved once the panel's own write has long landed: only the
+  // slot's own copy into the browser's storage can keep it.
+  const saved = await stateAfter('frames 3\nclick Titlepanel1Looks\nwait 2\n' +
+    'click Lookslot1Save\nframes 10\nstate /saved.json\n');
+  try {
+    assert.ok(slotHolds(saved.state), 'the slot was not saved');
+    const reloaded = await stateAfter('frames 3\nclick Titlepanel1Looks\nframes 10\n' +
+      'state /reloaded.json\n', saved.profile);
+    assert.ok(slotHolds(reloaded.state), 'the slot is empty after the reload');
+  } finally {
+    rmSync(saved.profile, { recursive: true, force: true });
   }
 });
 

@@ -132,7 +132,20 @@
       }
       return false;
     },
-    persist: () => syncStorage(false),
+    // One copy into IndexedDB at a time: a call made during one waits for
+    // the next, which every call made meanwhile shares; each promise answers
+    // for a copy begun after its call.
+    persist() {
+      if (this.nextCopy) return this.nextCopy;
+      const begin = () => {
+        this.nextCopy = null;
+        this.copying = syncStorage(false).finally(() => { this.copying = null; });
+        return this.copying;
+      };
+      if (!this.copying) return begin();
+      this.nextCopy = this.copying.then(begin);
+      return this.nextCopy;
+    },
     // The browser calls each frame of the game; the first drawn is told on
     // the console, and those after it are measured.
     frameBegins() {
