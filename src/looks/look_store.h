@@ -3,8 +3,11 @@
 //
 // Rules:
 // - Looks are kept as their text (look.h); the store does not read them.
-// - keep() and every slot change are one transaction each, on disk when they
-//   return (in the progress file's own tables, beside the preferences).
+// - keep() and every slot change are one transaction each, written when they
+//   return (in the progress file's own tables, beside the preferences): a
+//   kill undoes none. A slot change is also synced to the disk; the kept look
+//   is synced with the next slot change or preference write, so a power cut
+//   may take back the last taps' look.
 // - Slots are numbered from 1; a slot holds a look and the time it was saved
 //   (seconds since 1970).
 // - A store that cannot write keeps the game going: the failure is logged, the

@@ -3,13 +3,16 @@
 // the preference store; store_schema.h), so no look can collide with a
 // preference key.
 //
-// The file is the preference store's, already checked and in WAL mode; with
-// synchronous=FULL each statement is one transaction on disk (in the log) when
-// it completes, which a kill or a power cut does not undo. A slot change is
-// copied into the file itself at once; the kept look, which changes with every
-// tap, reaches it with the next slot change or preference write, or when the
-// game closes the file: copying it each time would take a look change past
-// what a tap may cost. What could not be written stays in memory and
+// The file is the preference store's, already checked and in WAL mode; each
+// statement is one transaction in the log when it completes, which a kill does
+// not undo. A slot change, which the player asked for, is synced
+// (synchronous=FULL) and copied into the file itself at once, so a power cut
+// does not undo it either. The kept look changes with every tap and is not
+// synced by itself (synchronous=NORMAL): it reaches the disk with the next
+// slot change or preference write, or when the game closes the file, so a
+// power cut may take back the last taps' look, never a slot. Syncing each tap
+// put one fdatasync on the frame of every item chosen, which was what held
+// the session's slowest frames to the disk's other work. What could not be written stays in memory and
 // wins over the file for the rest of the session (the kept look is written
 // anew with the next change). In a page every change also starts a copy into
 // the browser's storage, which holds the log as well.
@@ -101,6 +104,7 @@ class SqliteLookStore final : public LookStore {
     }
 
     bool saveSlot(int slot, const SlotLook& look) override {
+        const Synced synced(db_);
         const InUse use(setSlot_);
         use.bind(1, std::int64_t(slot));
         use.bind(2, look.look);
@@ -120,6 +124,7 @@ class SqliteLookStore final : public LookStore {
     }
 
     bool deleteSlot(int slot) override {
+        const Synced synced(db_);
         const InUse use(dropSlot_);
         use.bind(1, std::int64_t(slot));
         if (use.step() == SQLITE_DONE) {
@@ -137,6 +142,7 @@ class SqliteLookStore final : public LookStore {
     }
 
     bool eraseAll() override {
+        const Synced synced(db_);
         const bool done =
             sqlite3_exec(db_,
                          "BEGIN IMMEDIATE; DELETE FROM kept_look; DELETE FROM look_slots; "
@@ -157,6 +163,21 @@ class SqliteLookStore final : public LookStore {
     }
 
   private:
+    // A slot change is synced as it commits; the connection's own setting,
+    // for the kept look, is back once the change is done.
+    class Synced {
+      public:
+        explicit Synced(sqlite3* db) : db_(db) {
+            sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        }
+        ~Synced() { sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
+        Synced(const Synced&) = delete;
+        Synced& operator=(const Synced&) = delete;
+
+      private:
+        sqlite3* db_;
+    };
+
     // The log's pages copied into the file itself. A reader of the other copy
     // of the game may hold some back; the write is still on disk in the log.
     void intoFile() {
@@ -207,8 +228,8 @@ std::unique_ptr<LookStore> openLookFile(const std::string& path, DurableCopy cop
     sqlite3_extended_result_codes(db, 1);
     // A frame is held up no longer than by a preference write.
     sqlite3_busy_timeout(db, kFrameWaitMs);
-    // The preference store chose WAL; FULL is per connection.
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // The preference store chose WAL; the setting is per connection.
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     auto store = std::make_unique<SqliteLookStore>(db, std::move(copy));
     if (!store->ready()) {
         logLine(kTag, "the looks' tables cannot be read; looks are kept in memory this session");
