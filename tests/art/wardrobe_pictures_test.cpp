@@ -65,8 +65,9 @@ TEST_P(CategoryPictures, EveryItemAndItsButtonExistAtTheirSizes) {
         ASSERT_EQ(button.width, 128) << "thumb/" << itemName(c, k);
         ASSERT_EQ(button.height, 128) << "thumb/" << itemName(c, k);
     }
-    if (lastOfItsFolder(c))
+    if (lastOfItsFolder(c)) {
         EXPECT_FALSE(std::filesystem::exists(resPath(itemName(c, c->items) + ".png")));
+    }
 }
 
 TEST_P(CategoryPictures, NoTwoItemsLookAlike) {

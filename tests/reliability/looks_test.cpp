@@ -365,7 +365,9 @@ TEST_F(LooksTest, APreviewIsUndoneOnSkipFailureAndCloseAndKeptOnCompletion) {
         restart();
         EXPECT_EQ(sprite("body"), c.kept ? "body/50" : "body/162") << "what is kept";
         EXPECT_EQ(slot->body, c.kept ? 50 : 2);
-        if (!c.kept) EXPECT_EQ(screen(), before);
+        if (!c.kept) {
+            EXPECT_EQ(screen(), before);
+        }
     }
 }
 

@@ -92,7 +92,9 @@ TEST_F(FeedbackTest, TheWornMarkFollowsDressingAndPageChanges) {
         if (s.tap) tapObject(s.tap);
         tw->frames(1);
         EXPECT_EQ(markedButton(s.category), s.marked);
-        if (*s.marked) EXPECT_TRUE(drawnOver(s.category, s.marked));
+        if (*s.marked) {
+            EXPECT_TRUE(drawnOver(s.category, s.marked));
+        }
     }
     call("Menubasic", "Delall"); // the cleared picture wears nothing
     tw->frames(1);

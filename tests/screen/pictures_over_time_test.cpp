@@ -113,7 +113,9 @@ TEST_F(PicturesOverTime, APanelsThumbnailsFillInOneAFrameAsTheyArrive) {
         const std::size_t had = kept.renderer->cachedPictures();
         frame();
         ASSERT_LE(kept.renderer->cachedPictures(), had + 1) << "one decoded a frame";
-        if (i == 0) EXPECT_EQ(kept.renderer->cachedPictures(), had + 1);
+        if (i == 0) {
+            EXPECT_EQ(kept.renderer->cachedPictures(), had + 1);
+        }
     }
     ASSERT_TRUE(kept.renderer->lastFrameWhole());
     frame(); // the last one decoded is drawn

@@ -92,7 +92,9 @@ TEST_F(StickersTest, NewStickersNeverShareASpotAndStayAboveTheDressingPanel) {
             nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
         }
         // While the grid has room every new sticker keeps a whole step away.
-        if (n <= 20) EXPECT_GE(nearest, kSpotStep - 0.5f) << n;
+        if (n <= 20) {
+            EXPECT_GE(nearest, kSpotStep - 0.5f) << n;
+        }
         EXPECT_GT(nearest, 1.0f) << n << " stacked on another";
     }
     EXPECT_NEAR(screenOf(stickers().front()).x, 360, 0.5f) << "the first goes in the middle";
@@ -109,7 +111,7 @@ TEST_F(StickersTest, TheWheelResizesAndTurnsTheStickerUnderThePointerWithinLimit
         float side; // expected after it
     };
     const Case cases[] = {
-        {3, false, start * std::pow(1.1f, 3)},
+        {3, false, start * 1.1f * 1.1f * 1.1f},
         {-3, false, start},
         {2, true, start},
         {-14, true, start}, // past half a turn: it comes round the other side

@@ -16,6 +16,7 @@
 //   the queued changes, in that order (step()); drawing is the renderer's.
 // - Loading a scene runs no handler: a world that no other thread touches may
 //   be loaded on a thread of its own; waking it (wakeScene) is the frame's.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,7 +109,7 @@ struct PointerState {
     // Two fingers on a touch screen: where they are (the pointer follows the
     // first).
     bool twoFingers = false;
-    Vec2 fingers[2];
+    std::array<Vec2, 2> fingers{};
 };
 
 struct Services {
