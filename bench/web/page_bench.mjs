@@ -108,8 +108,10 @@ async function load(page, cdp, url, name) {
   const start = Date.now();
   await page.goto(url);
   const main = lines.next('dressup-main ', 120000);
+  const whole = lines.next('dressup-whole-frame ', 120000);
   const first = await lines.next('dressup-first-frame ', 120000);
   const firstFrameMs = Number(first.split(' ')[1]);
+  const wholeFrameMs = Number((await whole).split(' ')[1]);
   const zero = Math.min(...[...recorded.requests.values()].map((r) => r.asked));
   const bytes = [...recorded.requests.values()]
     .filter((r) => r.done !== undefined && (r.done - zero) * 1000 <= firstFrameMs)
@@ -120,7 +122,7 @@ async function load(page, cdp, url, name) {
     printWaterfall(name, recorded.requests, firstFrameMs);
   }
   recorded.stop();
-  return { firstFrameMs, startMs: firstFrameMs - Number((await main).split(' ')[1]),
+  return { firstFrameMs, wholeFrameMs, startMs: firstFrameMs - Number((await main).split(' ')[1]),
     bytesBeforeFirstFrame: bytes, wallMs: Date.now() - start, lines };
 }
 
@@ -133,7 +135,8 @@ try {
   await cdp.send('Network.emulateNetworkConditions', network);
   const cold = await load(page, cdp, `${server.origin}/`, 'cold');
   console.log(`cold: first frame ${cold.firstFrameMs} ms (the game's start ${cold.startMs} ms), ` +
-    `${cold.bytesBeforeFirstFrame} bytes before it`);
+    `${cold.bytesBeforeFirstFrame} bytes before it; every picture of the start screen at ` +
+    `${cold.wholeFrameMs} ms`);
   // The rest of the build is kept at full speed: only the loads are measured.
   await cdp.send('Network.emulateNetworkConditions', { ...network, latency: 0,
     downloadThroughput: -1, uploadThroughput: -1 });
@@ -143,8 +146,8 @@ try {
   console.log(`kept: first frame ${kept.firstFrameMs} ms (the game's start ${kept.startMs} ms), ` +
     `${kept.bytesBeforeFirstFrame} bytes before it`);
   await page.close();
-  const loadFigures = ({ firstFrameMs, startMs, bytesBeforeFirstFrame }) =>
-    ({ firstFrameMs, startMs, bytesBeforeFirstFrame });
+  const loadFigures = ({ firstFrameMs, wholeFrameMs, startMs, bytesBeforeFirstFrame }) =>
+    ({ firstFrameMs, wholeFrameMs, startMs, bytesBeforeFirstFrame });
   const figures = { cold: loadFigures(cold), kept: loadFigures(kept) };
   if (!loadsOnly) {
     figures.session = await sessionFrames(browser, server.origin);

@@ -149,7 +149,9 @@ int runFrames(std::unique_ptr<Game> game, const RunOptions& run) {
 #ifdef __EMSCRIPTEN__
     if (!app.start(run)) return app.finish();
     callEachBrowserFrame([game = std::shared_ptr<Game>(std::move(game))] {
-        if (game->app->nextFrame()) return true;
+        const bool more = game->app->nextFrame();
+        if (game->host->renderer().lastFrameWhole()) tellFrameWhole();
+        if (more) return true;
         game->app->finish();
         return false;
     });

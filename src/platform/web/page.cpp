@@ -19,6 +19,9 @@ EM_JS(void, pageFrameBegins, (), {
 EM_JS(void, pageFrameEnds, (), {
     Module.dressupPage.frameEnds();
 });
+EM_JS(void, pageFrameWhole, (), {
+    Module.dressupPage.frameWhole();
+});
 EM_JS(void, pagePersist, (void* done), {
     Module.dressupPage.persist().then((landed) => Module._dressup_persisted(done, landed ? 1 : 0));
 });
@@ -53,6 +56,11 @@ void eachFrame(void* held) {
     delete frame;
 }
 } // namespace
+
+void tellFrameWhole() {
+    static bool told = false;
+    if (!std::exchange(told, true)) pageFrameWhole();
+}
 
 bool takeBackPress() {
     return std::exchange(backPressed, false);

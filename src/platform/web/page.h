@@ -29,6 +29,10 @@ bool requestFile(const std::string& path);
 // until it returns false; frame owns what it needs, and is let go then.
 void callEachBrowserFrame(std::function<bool()> frame);
 
+// Tells the page, once, that a frame showed every picture it drew (the start
+// screen whole: "dressup-whole-frame <ms>" on the console).
+void tellFrameWhole();
+
 // Prints "TAG <content>" on the console, the file's bytes in base64 when asked.
 void announceFile(const char* tag, const std::string& path, bool base64);
 

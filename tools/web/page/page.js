@@ -159,6 +159,9 @@
       }
       if (measured) measured.frameDone(performance.now());
     },
+    frameWhole() {
+      console.log(`dressup-whole-frame ${Math.round(performance.now())}`);
+    },
     announce(tag, path, base64) {
       const bytes = FS.readFile(path);
       if (base64) {
