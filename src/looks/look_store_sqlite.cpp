@@ -12,9 +12,9 @@
 // slot change or preference write, or when the game closes the file, so a
 // power cut may take back the last taps' look, never a slot. Syncing each tap
 // put one fdatasync on the frame of every item chosen, which was what held
-// the session's slowest frames to the disk's other work. What could not be written stays in memory and
-// wins over the file for the rest of the session (the kept look is written
-// anew with the next change). In a page every change also starts a copy into
+// the session's slowest frames to the disk's other work. What could not be
+// written stays in memory and wins over the file for the rest of the session
+// (the kept look is written anew with the next change). In a page every change also starts a copy into
 // the browser's storage, which holds the log as well.
 #include "looks/look_store.h"
 
