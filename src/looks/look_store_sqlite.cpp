@@ -14,8 +14,9 @@
 // put one fdatasync on the frame of every item chosen, which was what held
 // the session's slowest frames to the disk's other work. What could not be
 // written stays in memory and wins over the file for the rest of the session
-// (the kept look is written anew with the next change). In a page every change also starts a copy into
-// the browser's storage, which holds the log as well.
+// (the kept look is written anew with the next change). In a page every
+// change also starts a copy into the browser's storage, which holds the log as
+// well.
 #include "looks/look_store.h"
 
 #include <sqlite3.h>
