@@ -22,11 +22,11 @@
 #include "game/game_components.h"
 #include "game/scene_options.h"
 #include "platform/core/log.h"
-#include "platform/store/preference_store.h"
 #include "platform/core/registry.h"
-#include "platform/video/resources.h"
-#include "platform/scene/scene_loader.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/store/preference_store.h"
+#include "platform/video/resources.h"
 
 namespace {
 

@@ -48,17 +48,27 @@ bool parse(int argc, char** argv, dressup::GameOptions& o, int& exitCode) {
             return true;
         };
         std::string number;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--mute") o.mute = true;
-        else if (a == "--prefs") { if (!value(o.prefs)) return exitCode = 2, false; }
-        else if (a == "--scene") { if (!value(o.scene)) return exitCode = 2, false; }
-        else if (a == "--script") { if (!value(o.script)) return exitCode = 2, false; }
-        else if (a == "--ads") { if (!value(o.ads)) return exitCode = 2, false; }
-        else if (a == "--pictures") { if (!value(o.pictures)) return exitCode = 2, false; }
-        else if (a == "--root") { if (!value(o.root)) return exitCode = 2, false; }
-        else if (a == "--bench-log") { if (!value(o.benchLog)) return exitCode = 2, false; }
-        else if (a == "--open") { if (!value(o.open)) return exitCode = 2, false; }
-        else if (a == "--seed" || a == "--frames") {
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--mute")
+            o.mute = true;
+        else if (a == "--prefs") {
+            if (!value(o.prefs)) return exitCode = 2, false;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return exitCode = 2, false;
+        } else if (a == "--script") {
+            if (!value(o.script)) return exitCode = 2, false;
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return exitCode = 2, false;
+        } else if (a == "--pictures") {
+            if (!value(o.pictures)) return exitCode = 2, false;
+        } else if (a == "--root") {
+            if (!value(o.root)) return exitCode = 2, false;
+        } else if (a == "--bench-log") {
+            if (!value(o.benchLog)) return exitCode = 2, false;
+        } else if (a == "--open") {
+            if (!value(o.open)) return exitCode = 2, false;
+        } else if (a == "--seed" || a == "--frames") {
             if (!value(number)) return exitCode = 2, false;
             char* end = nullptr;
             const long long n = std::strtoll(number.c_str(), &end, 10);

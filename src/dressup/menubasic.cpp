@@ -10,9 +10,9 @@
 #include <system_error>
 
 #include "platform/core/components.h"
-#include "platform/video/display.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/video/display.h"
 #include "state/language.h"
 
 namespace dressup {

@@ -9,7 +9,7 @@ namespace dressup {
 struct GameOptions {
     bool headless = false;
     bool mute = false;
-    std::string prefs;   // empty: the default progress file
+    std::string prefs; // empty: the default progress file
     std::string scene = "fight";
     std::string script;
     std::string ads = "normal";

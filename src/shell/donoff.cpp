@@ -1,7 +1,7 @@
 #include "shell/donoff.h"
 
-#include "platform/video/display.h"
 #include "platform/core/world.h"
+#include "platform/video/display.h"
 
 namespace dressup {
 

@@ -2,8 +2,8 @@
 
 #include "looks/look_keeper.h"
 #include "platform/core/log.h"
-#include "platform/store/preference_store.h"
 #include "platform/core/world.h"
+#include "platform/store/preference_store.h"
 #include "shell/scenemove.h"
 
 namespace dressup {

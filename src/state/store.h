@@ -17,8 +17,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
-#include "platform/store/preference_store.h"
 #include "platform/core/world.h"
+#include "platform/store/preference_store.h"
 
 namespace dressup {
 

@@ -25,8 +25,8 @@ const std::string kGame = std::string(DRESSUP_BINARY_DIR) + "/dressup";
 struct FixtureRoot {
     fs::path dir;
     FixtureRoot() {
-        dir = fs::temp_directory_path() / ("dressup-exe-" + std::to_string(::getpid()) + "-" +
-                                           std::to_string(std::rand()));
+        dir = fs::temp_directory_path() /
+              ("dressup-exe-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
         fs::create_directories(dir / "data" / "scenes");
         fs::create_directories(dir / "res");
         std::ofstream(dir / "data" / "scenes" / "fixture.json") << R"({"objects": [
@@ -91,10 +91,15 @@ std::uint32_t pixel(const fs::path& png, int x, int y) {
 TEST(Executable, HeadlessScriptShowsAButtonPressInTheShotAndTheState) {
     FixtureRoot root;
     const std::string script = root.script("s.txt", "frames 2\n"
-                                                    "state " + (root.dir / "before.json").string() + "\n"
-                                                    "click Open\n"
-                                                    "shot " + (root.dir / "after.png").string() + "\n"
-                                                    "state " + (root.dir / "after.json").string() + "\n");
+                                                    "state " +
+                                                        (root.dir / "before.json").string() +
+                                                        "\n"
+                                                        "click Open\n"
+                                                        "shot " +
+                                                        (root.dir / "after.png").string() +
+                                                        "\n"
+                                                        "state " +
+                                                        (root.dir / "after.json").string() + "\n");
     int code = 0;
     const std::string out = root.run("--headless --script " + script, code);
     ASSERT_EQ(code, 0) << out;
@@ -109,7 +114,8 @@ TEST(Executable, HeadlessScriptShowsAButtonPressInTheShotAndTheState) {
 TEST(Executable, ScriptAndOptionErrorsNameTheLineAndExitNonZero) {
     FixtureRoot root;
     int code = 0;
-    std::string out = root.run("--headless --script " + root.script("bad.txt", "frames 1\nclick Nowhere\n"), code);
+    std::string out = root.run(
+        "--headless --script " + root.script("bad.txt", "frames 1\nclick Nowhere\n"), code);
     EXPECT_NE(code, 0);
     EXPECT_NE(out.find("line 2"), std::string::npos) << out;
     out = root.run("--headless --script " + root.script("bad2.txt", "jump 3\n"), code);
@@ -170,9 +176,9 @@ TEST(Executable, ARunWritesNothingToTheCacheFolder) {
     FixtureRoot root;
     const fs::path cache = root.dir / "cache";
     fs::create_directories(cache);
-    const std::string cmd = "XDG_CACHE_HOME=" + cache.string() + " " + kGame + " --headless --prefs " +
-                            (root.dir / "prefs.sqlite3").string() + " --frames 3 > " +
-                            (root.dir / "out.txt").string() + " 2>&1";
+    const std::string cmd = "XDG_CACHE_HOME=" + cache.string() + " " + kGame +
+                            " --headless --prefs " + (root.dir / "prefs.sqlite3").string() +
+                            " --frames 3 > " + (root.dir / "out.txt").string() + " 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(fs::is_empty(cache));
@@ -196,17 +202,21 @@ TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     const std::string d = ":" + number;
     const std::string env = "DISPLAY=" + d + " SDL_AUDIODRIVER=dummy ";
-    const std::string script = root.script("w.txt", "wait 5\nstate " + (root.dir / "w.json").string() + "\n");
+    const std::string script =
+        root.script("w.txt", "wait 5\nstate " + (root.dir / "w.json").string() + "\n");
     const std::string game = env + kGame + " --root " + root.dir.string() + " --prefs " +
-                             (root.dir / "prefs.sqlite3").string() + " --scene fixture --script " + script +
-                             " > " + (root.dir / "w.log").string() + " 2>&1 & echo $! > " +
+                             (root.dir / "prefs.sqlite3").string() + " --scene fixture --script " +
+                             script + " > " + (root.dir / "w.log").string() + " 2>&1 & echo $! > " +
                              (root.dir / "game.pid").string();
     ASSERT_EQ(std::system(game.c_str()), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // Window geometry, then a click on the button's centre scaled to the window.
     const std::string geo = (root.dir / "geo.txt").string();
-    std::system(("DISPLAY=" + d + " timeout 15 xdotool search --sync --onlyvisible --class dressup "
-                 "getwindowgeometry --shell > " + geo).c_str());
+    std::system(("DISPLAY=" + d +
+                 " timeout 15 xdotool search --sync --onlyvisible --class dressup "
+                 "getwindowgeometry --shell > " +
+                 geo)
+                    .c_str());
     std::ifstream in(geo);
     std::string line;
     int x = 0, y = 0, w = 0, h = 0;
@@ -235,8 +245,9 @@ TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
     }
     // The script ends the game after its wait; give up on it after 30 s.
     const std::string pid = "$(cat " + (root.dir / "game.pid").string() + ")";
-    std::system(("for i in $(seq 150); do kill -0 " + pid + " 2>/dev/null || break; sleep 0.2; done; kill -9 " +
-                 pid + " 2>/dev/null").c_str());
+    std::system(("for i in $(seq 150); do kill -0 " + pid +
+                 " 2>/dev/null || break; sleep 0.2; done; kill -9 " + pid + " 2>/dev/null")
+                    .c_str());
     std::system(("kill $(cat " + (root.dir / "xvfb.pid").string() + ") 2>/dev/null").c_str());
     const json state = readJson(root.dir / "w.json");
     ASSERT_TRUE(state.is_object()) << "the game wrote no state";

@@ -143,7 +143,8 @@ TEST_F(Outfit, EachCategoryHasItsOwnLists) {
         if (!c.lockable()) continue;
         const std::vector<ObjectRef>& locks = outfit().overlays(c.category);
         ASSERT_EQ(locks.size(), std::size_t(c.items + 10)) << stem;
-        EXPECT_EQ(tw.world->get(locks.back())->name(), stem + "lock" + std::to_string(c.items + 10));
+        EXPECT_EQ(tw.world->get(locks.back())->name(),
+                  stem + "lock" + std::to_string(c.items + 10));
     }
     EXPECT_TRUE(outfit().sprites(C::Sticker).empty()); // the template's own
 }

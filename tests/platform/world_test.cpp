@@ -12,7 +12,7 @@ using testing::TestWorld;
 
 // A component that records what happens to it.
 class Probe : public Component {
-public:
+  public:
     std::int32_t value = 0;
     std::string label;
     ObjectRef target;
@@ -87,14 +87,15 @@ TEST_F(Fixture, LifecycleRunsCreateEnableStartUpdateAndFollowsActivation) {
     EXPECT_EQ(probe("A")->events, (std::vector<std::string>{"create", "enable"}));
     EXPECT_TRUE(probe("B")->events.empty()) << "an inactive object's components wait";
     tw.frames(2);
-    EXPECT_EQ(probe("A")->events, (std::vector<std::string>{"create", "enable", "start", "update"}));
+    EXPECT_EQ(probe("A")->events,
+              (std::vector<std::string>{"create", "enable", "start", "update"}));
     tw.world->setActive(tw.find("Parent"), true);
     EXPECT_EQ(probe("B")->events, (std::vector<std::string>{"create", "enable"}));
     tw.world->setActive(tw.find("Parent"), false);
     tw.world->setActive(tw.find("Parent"), true);
     tw.frames(1);
-    EXPECT_EQ(probe("B")->events,
-              (std::vector<std::string>{"create", "enable", "disable", "enable", "start", "update"}));
+    EXPECT_EQ(probe("B")->events, (std::vector<std::string>{"create", "enable", "disable", "enable",
+                                                            "start", "update"}));
 }
 
 TEST_F(Fixture, DelayedCallWaitsWhileTimeIsStoppedAndIsReplacedByItsName) {
@@ -133,7 +134,8 @@ TEST_F(Fixture, DestroyedObjectReadsAbsentAndItsPendingCallsNeverRun) {
     EXPECT_FALSE(tw.world->exists(a));
     EXPECT_TRUE(tw.world->exists(c));
     tw.wait(0.5f);
-    for (const auto& e : probe("B")->events) pings += e == "Ping";
+    for (const auto& e : probe("B")->events)
+        pings += e == "Ping";
     EXPECT_EQ(pings, 0);
     EXPECT_EQ(tw.world->pendingCalls(), 0u);
 }
@@ -246,7 +248,8 @@ TEST_F(Fixture, CompactFormsExpandWithExpressions) {
     EXPECT_EQ(tw.world->screenRect(tw.find("Cell7")).x, 200);
     EXPECT_EQ(tw.world->screenRect(tw.find("Cell7")).y, 60);
     Probe* p = probe("Holder");
-    EXPECT_EQ(p->list, (std::vector<ObjectRef>{tw.find("Cell6"), tw.find("Cell9"), tw.find("Cell12")}));
+    EXPECT_EQ(p->list,
+              (std::vector<ObjectRef>{tw.find("Cell6"), tw.find("Cell9"), tw.find("Cell12")}));
     EXPECT_EQ(p->value, 42);
 }
 

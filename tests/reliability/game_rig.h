@@ -1,26 +1,26 @@
 #pragma once
 // The whole game in this process, put together as `dressup --headless` does it
 // (the progress file, the simulated advertising service, the offscreen host,
-// the looks kept in the same file, every component, the scene "fight"), and driven by script lines through the
-// script driver, one command at a time, so a test can look at the world and
-// the store between any two.
+// the looks kept in the same file, every component, the scene "fight"), and driven by script lines
+// through the script driver, one command at a time, so a test can look at the world and the store
+// between any two.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "game/save_notice.h"
-#include "platform/core/app.h"
-#include "platform/audio/audio.h"
-#include "platform/video/host.h"
-#include "platform/store/preference_store.h"
-#include "platform/core/random.h"
-#include "platform/core/registry.h"
-#include "platform/video/resources.h"
-#include "platform/ads/simulated_ads.h"
-#include "platform/core/world.h"
 #include "looks/look_keeper.h"
 #include "looks/look_store.h"
+#include "platform/ads/simulated_ads.h"
+#include "platform/audio/audio.h"
+#include "platform/core/app.h"
+#include "platform/core/random.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/store/preference_store.h"
+#include "platform/video/host.h"
+#include "platform/video/resources.h"
 
 namespace dressup::reliability {
 

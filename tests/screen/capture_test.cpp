@@ -13,8 +13,8 @@
 
 #include "dressup/menubasic.h"
 #include "fight_fixture.h"
-#include "platform/video/host.h"
 #include "platform/store/preference_store_memory.h"
+#include "platform/video/host.h"
 
 namespace dressup::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include "fight_fixture.h"
 #include "offscreen_screen.h"
 #include "platform/core/components.h"
-#include "platform/video/renderer.h"
 #include "platform/core/world.h"
+#include "platform/video/renderer.h"
 
 namespace dressup::testing {
 namespace {

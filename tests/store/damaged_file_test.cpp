@@ -51,7 +51,8 @@ struct DamagedCase {
     const char* name;
     // Puts the damaged thing at `path`; `folder` is free for scratch files.
     void (*make)(const std::string& path, const TempFolder& folder);
-    bool games = false; // carries the game's mark, so it is the game's even when named by the player
+    bool games =
+        false; // carries the game's mark, so it is the game's even when named by the player
 };
 
 // The game's own file, with `sql` run on it afterwards by someone else.

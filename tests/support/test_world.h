@@ -9,11 +9,11 @@
 #include "game/game_components.h"
 #include "game/scene_options.h"
 #include "platform/core/components.h"
-#include "platform/store/preference_store.h"
 #include "platform/core/registry.h"
-#include "platform/video/resources.h"
-#include "platform/scene/scene_loader.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/store/preference_store.h"
+#include "platform/video/resources.h"
 
 namespace dressup::testing {
 
@@ -40,8 +40,7 @@ struct TestWorld {
         scope = std::make_unique<World::CurrentScope>(*world);
         world->setSceneSource([this](World& w, const std::string& name) {
             auto it = inlineScenes.find(name);
-            if (it != inlineScenes.end())
-                return loadSceneText(w, options, it->second, name);
+            if (it != inlineScenes.end()) return loadSceneText(w, options, it->second, name);
             return loadSceneFile(w, options, name);
         });
     }
@@ -60,7 +59,8 @@ struct TestWorld {
     }
 
     void frames(int n = 1, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) world->step(dt, pointer());
+        for (int i = 0; i < n; ++i)
+            world->step(dt, pointer());
     }
     // Runs frames until the given real seconds have passed.
     void wait(float seconds) { frames(int(seconds * 60 + 0.5f)); }
@@ -70,10 +70,24 @@ struct TestWorld {
         next.pressed = next.released = false;
         return p;
     }
-    void down(float x, float y) { next = {{x, y}, true, true, false}; frames(); }
-    void move(float x, float y) { next = {{x, y}, true, false, false}; frames(); }
-    void up() { next.down = false; next.pressed = false; next.released = true; frames(); }
-    void tap(float x, float y) { down(x, y); up(); }
+    void down(float x, float y) {
+        next = {{x, y}, true, true, false};
+        frames();
+    }
+    void move(float x, float y) {
+        next = {{x, y}, true, false, false};
+        frames();
+    }
+    void up() {
+        next.down = false;
+        next.pressed = false;
+        next.released = true;
+        frames();
+    }
+    void tap(float x, float y) {
+        down(x, y);
+        up();
+    }
 
     ObjectRef find(const std::string& name) const { return world->lookup(name); }
     Object* object(const std::string& name) const { return world->get(find(name)); }

@@ -20,7 +20,7 @@ enum class AdCompletion { Skipped, Completed, Unknown };
 enum class AdError { Internal, NotReady, NoFill, Timeout, InvalidArgument };
 
 class AdListener {
-public:
+  public:
     virtual ~AdListener() = default;
     virtual void onInitializationComplete() = 0;
     virtual void onInitializationFailed(AdError error, const std::string& message) = 0;
@@ -37,11 +37,10 @@ public:
 enum class BannerPosition { TopCenter, BottomCenter };
 
 class AdService {
-public:
+  public:
     virtual ~AdService() = default;
     // listener: a component that implements AdListener.
-    virtual void initialize(const std::string& gameId, bool testMode,
-                            Ref<Component> listener) = 0;
+    virtual void initialize(const std::string& gameId, bool testMode, Ref<Component> listener) = 0;
     virtual void setBannerPosition(BannerPosition position) = 0;
     virtual void loadBanner(const std::string& placement, std::function<void()> onLoaded,
                             std::function<void(const std::string&)> onError,

@@ -55,7 +55,8 @@ bool App::frame(float dt, PointerState pointer) {
             clock_gettime(CLOCK_MONOTONIC, &now);
             const char* t0 = std::getenv("DRESSUP_T0_NS");
             if (!t0 || !*t0) return 0.0;
-            return (double(now.tv_sec) * 1e9 + double(now.tv_nsec) - std::strtod(t0, nullptr)) / 1e9;
+            return (double(now.tv_sec) * 1e9 + double(now.tv_nsec) - std::strtod(t0, nullptr)) /
+                   1e9;
         };
         // When the peak rose tells what a later part of a script added to it;
         // another run of the process would differ by its decoding threads' timing.
@@ -332,8 +333,10 @@ bool writeState(const World& world, const std::string& path, std::string& error)
     }
     json prefs = json::object();
     for (const auto& [k, v] : world.prefs().snapshot()) {
-        if (const auto* i = std::get_if<std::int32_t>(&v)) prefs[k] = *i;
-        else prefs[k] = std::get<std::string>(v);
+        if (const auto* i = std::get_if<std::int32_t>(&v))
+            prefs[k] = *i;
+        else
+            prefs[k] = std::get<std::string>(v);
     }
     const json state{{"scene", world.sceneName()},
                      {"timeScale", world.timeScale()},

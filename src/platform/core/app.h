@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/video/host.h"
-#include "platform/script/script.h"
 #include "platform/core/world.h"
+#include "platform/script/script.h"
+#include "platform/video/host.h"
 
 namespace dressup {
 
 struct RunOptions {
-    std::string script;        // path; empty: interactive (or one frame when headless)
+    std::string script; // path; empty: interactive (or one frame when headless)
     std::int64_t headlessFrames = 1;
     // Answers the script's "ad OUTCOME"; returns "" or an error.
     std::function<std::string(const std::string& outcome)> adOutcome;
@@ -44,7 +44,7 @@ struct RunOptions {
 };
 
 class App {
-public:
+  public:
     App(World& world, Host& host) : world_(world), host_(host) {}
     // Runs until the window closes, the headless frames are done or the script
     // has ended; returns the process exit code. Errors are printed as one line.
@@ -59,7 +59,7 @@ public:
     bool nextFrame();
     int finish();
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     enum class Mode { script, headless, play };
 

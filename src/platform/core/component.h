@@ -27,7 +27,7 @@ class World;
 class Object;
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -62,7 +62,7 @@ public:
     virtual void onContactStay(const std::string& /*otherTag*/) {}
     virtual void onContactEnd(const std::string& /*otherTag*/) {}
 
-private:
+  private:
     friend class World;
     World* world_ = nullptr;
     ObjectRef object_;

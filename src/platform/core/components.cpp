@@ -74,8 +74,8 @@ void Button::click() {
     for (const ButtonCall& call : calls) {
         Component* c = targetOf(world(), call);
         if (!c) {
-            logLine("input", "button " + object().name() + ": target of " + call.component +
-                                 "." + call.operation + " is gone");
+            logLine("input", "button " + object().name() + ": target of " + call.component + "." +
+                                 call.operation + " is gone");
             continue;
         }
         const std::string* text = std::get_if<std::string>(&call.arg);
@@ -107,9 +107,13 @@ void AudioSource::onCreate() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDestroy() { stop(); }
+void AudioSource::onDestroy() {
+    stop();
+}
 
-void BoxCollider::onDisable() { world().forgetContacts(*this); }
+void BoxCollider::onDisable() {
+    world().forgetContacts(*this);
+}
 
 void registerEngineComponents(TypeRegistry& r) {
     r.add<Camera>("Camera").field("halfHeight", &Camera::halfHeight);

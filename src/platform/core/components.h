@@ -4,7 +4,8 @@
 //
 // Rules:
 // - SpriteRenderer draws a sprite centred on its object's world position at 100
-//   pixels per world unit, scaled, mirrored and turned about its centre; Image and Text fill their object's interface rect.
+//   pixels per world unit, scaled, mirrored and turned about its centre; Image and Text fill their
+//   object's interface rect.
 // - An Image with no sprite is a plain rectangle of its colour.
 // - A Button calls its operations, in list order, when a press that began on it
 //   ends on it. An Image that blocks the pointer swallows presses, so panels
@@ -23,12 +24,12 @@
 namespace dressup {
 
 class Camera : public Component {
-public:
+  public:
     float halfHeight = 6.4f; // world units from the centre to the top edge
 };
 
 class SpriteRenderer : public Component {
-public:
+  public:
     Sprite sprite;
     Color color;
     float scale = 1;
@@ -37,7 +38,7 @@ public:
 };
 
 class Image : public Component {
-public:
+  public:
     Sprite sprite;
     Color color;
     bool blocksPointer = false;
@@ -45,12 +46,12 @@ public:
 };
 
 class Text : public Component {
-public:
-  BoundedText text;
-  std::int32_t fontSize = 28;
-  Color color{0.2f, 0.16f, 0.22f, 1};
-  std::string align = "center"; // "left", "center", "right"
-  bool bold = false;
+  public:
+    BoundedText text;
+    std::int32_t fontSize = 28;
+    Color color{0.2f, 0.16f, 0.22f, 1};
+    std::string align = "center"; // "left", "center", "right"
+    bool bold = false;
 };
 
 // One operation a button calls: a component of an object, an operation of it and
@@ -64,7 +65,7 @@ struct ButtonCall {
 template <> struct FieldCodec<ButtonCall>;
 
 class Button : public Component {
-public:
+  public:
     std::vector<ButtonCall> onClick;
     bool interactable = true;
     bool pressed = false; // while a press that began on it is held
@@ -75,7 +76,7 @@ public:
 };
 
 class BoxCollider : public Component {
-public:
+  public:
     Vec2 size; // world units; zero: from the sprite
     void onDisable() override;
 };
@@ -83,7 +84,7 @@ public:
 class AudioDevice;
 
 class AudioSource : public Component {
-public:
+  public:
     AudioClip clip;
     bool loop = false;
     bool playOnAwake = false;
@@ -96,7 +97,7 @@ public:
     void onCreate() override;
     void onDestroy() override;
 
-private:
+  private:
     std::int32_t voice_ = -1;
 };
 

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "platform/core/components.h"
-#include "platform/video/draw_order.h"
 #include "platform/core/physics_state.h"
 #include "platform/core/world.h"
+#include "platform/video/draw_order.h"
 
 namespace dressup {
 
@@ -19,7 +19,7 @@ constexpr int kMaxStepsPerFrame = 5;
 } // namespace
 
 class Physics {
-public:
+  public:
     static void step(World& w);
 };
 
@@ -29,9 +29,12 @@ void tell(World& w, ObjectRef target, const std::string& tag, int kind) {
     if (!o) return;
     for (Component* c : std::vector<Component*>(o->components())) {
         if (!w.get(target) || !c->isActiveAndEnabled()) continue;
-        if (kind == 0) c->onContactBegin(tag);
-        else if (kind == 1) c->onContactStay(tag);
-        else c->onContactEnd(tag);
+        if (kind == 0)
+            c->onContactBegin(tag);
+        else if (kind == 1)
+            c->onContactStay(tag);
+        else
+            c->onContactEnd(tag);
     }
 }
 } // namespace
@@ -71,7 +74,8 @@ void Physics::step(World& w) {
             auto k = std::make_pair(entries[i].key, entries[j].key);
             if (k.second < k.first) std::swap(k.first, k.second);
             now[k] = true;
-            events.push_back({entries[i].object, entries[j].object, state.contacts.count(k) ? 1 : 0});
+            events.push_back(
+                {entries[i].object, entries[j].object, state.contacts.count(k) ? 1 : 0});
         }
     for (const auto& [k, unused] : state.contacts) {
         if (now.count(k)) continue;

@@ -7,7 +7,7 @@
 namespace dressup {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : engine_(seed) {}
     // A whole number from lo to hi, both included; lo when hi < lo.
     int range(int lo, int hi) {
@@ -16,7 +16,7 @@ public:
     }
     void reseed(std::uint64_t seed) { engine_.seed(seed); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

@@ -39,7 +39,8 @@ const TypeInfo* TypeRegistry::find(std::type_index type) const {
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {
     std::vector<const TypeInfo*> out;
-    for (const auto& t : types_) out.push_back(t.get());
+    for (const auto& t : types_)
+        out.push_back(t.get());
     return out;
 }
 

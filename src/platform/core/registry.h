@@ -29,7 +29,7 @@ struct SceneValue;
 
 // Resolves names while a scene or template is loaded.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     // Returns false and sets error when the name names no object or several.
     virtual bool object(std::string_view name, ObjectRef& out, std::string& error) = 0;
@@ -42,7 +42,7 @@ public:
 
 // Maps references inside a copied template to the copy.
 class Remap {
-public:
+  public:
     virtual ~Remap() = default;
     virtual ObjectRef object(ObjectRef original) const = 0;
     virtual void component(std::uint32_t& index, std::uint32_t& generation) const = 0;
@@ -79,13 +79,13 @@ struct TypeInfo {
 template <class T> class TypeBuilder;
 
 class TypeRegistry {
-public:
+  public:
     template <class T> TypeBuilder<T> add(std::string name);
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
     std::vector<const TypeInfo*> all() const;
 
-private:
+  private:
     TypeInfo& insert(std::string name, std::type_index type,
                      std::function<std::unique_ptr<Component>()> make);
     template <class T> friend class TypeBuilder;
@@ -102,7 +102,7 @@ private:
 };
 
 template <class T> class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F> TypeBuilder& field(std::string name, F T::*member) {
@@ -111,22 +111,22 @@ public:
     // A field that is no member of its own (one element of a per-category
     // list, say): get(component) returns it.
     template <class Get>
-        requires std::is_lvalue_reference_v<std::invoke_result_t<Get, T&>>
-    TypeBuilder& field(std::string name, Get get) {
+    requires std::is_lvalue_reference_v<std::invoke_result_t<Get, T&>> TypeBuilder&
+    field(std::string name, Get get) {
         using F = std::remove_reference_t<std::invoke_result_t<Get, T&>>;
         const auto of = [get](const Component& c) -> F& {
             return get(const_cast<T&>(static_cast<const T&>(c)));
         };
-        info_.fields.push_back(FieldInfo{
-            std::move(name),
-            [of](Component& c, const SceneValue& j, LoadContext& ctx, std::string& err) {
-                return FieldCodec<F>::load(of(c), j, ctx, err);
-            },
-            [of](Component& copy, const Component& original, const Remap& remap) {
-                F& dst = of(copy);
-                dst = of(original);
-                FieldCodec<F>::remap(dst, remap);
-            }});
+        info_.fields.push_back(
+            FieldInfo{std::move(name),
+                      [of](Component& c, const SceneValue& j, LoadContext& ctx, std::string& err) {
+                          return FieldCodec<F>::load(of(c), j, ctx, err);
+                      },
+                      [of](Component& copy, const Component& original, const Remap& remap) {
+                          F& dst = of(copy);
+                          dst = of(original);
+                          FieldCodec<F>::remap(dst, remap);
+                      }});
         return *this;
     }
     TypeBuilder& op(std::string name, void (T::*fn)()) {
@@ -136,47 +136,45 @@ public:
         return *this;
     }
     TypeBuilder& op(std::string name, void (T::*fn)(std::int32_t)) {
-        info_.operations.push_back({std::move(name), ArgKind::Int,
-                                    [fn](Component& c, const OperationArg& a) {
-                                        (static_cast<T&>(c).*fn)(std::get<std::int32_t>(a));
-                                    }});
+        info_.operations.push_back(
+            {std::move(name), ArgKind::Int, [fn](Component& c, const OperationArg& a) {
+                 (static_cast<T&>(c).*fn)(std::get<std::int32_t>(a));
+             }});
         return *this;
     }
     TypeBuilder& op(std::string name, void (T::*fn)(const std::string&)) {
-        info_.operations.push_back({std::move(name), ArgKind::Text,
-                                    [fn](Component& c, const OperationArg& a) {
-                                        (static_cast<T&>(c).*fn)(std::get<std::string>(a));
-                                    }});
+        info_.operations.push_back(
+            {std::move(name), ArgKind::Text, [fn](Component& c, const OperationArg& a) {
+                 (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+             }});
         return *this;
     }
 
     // Operations that share one body (one per category): fn(component) or
     // fn(component, count).
     template <class Fn>
-        requires std::is_invocable_v<Fn, T&>
-    TypeBuilder& op(std::string name, Fn fn) {
+    requires std::is_invocable_v<Fn, T&> TypeBuilder& op(std::string name, Fn fn) {
         info_.operations.push_back(
             {std::move(name), ArgKind::None,
              [fn](Component& c, const OperationArg&) { fn(static_cast<T&>(c)); }});
         return *this;
     }
     template <class Fn>
-        requires std::is_invocable_v<Fn, T&, std::int32_t>
-    TypeBuilder& op(std::string name, Fn fn) {
-        info_.operations.push_back({std::move(name), ArgKind::Int,
-                                    [fn](Component& c, const OperationArg& a) {
-                                        fn(static_cast<T&>(c), std::get<std::int32_t>(a));
-                                    }});
+    requires std::is_invocable_v<Fn, T&, std::int32_t> TypeBuilder& op(std::string name, Fn fn) {
+        info_.operations.push_back(
+            {std::move(name), ArgKind::Int, [fn](Component& c, const OperationArg& a) {
+                 fn(static_cast<T&>(c), std::get<std::int32_t>(a));
+             }});
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
 template <class T> TypeBuilder<T> TypeRegistry::add(std::string name) {
-    return TypeBuilder<T>(insert(std::move(name), typeid(T),
-                                 [] { return std::unique_ptr<Component>(new T()); }));
+    return TypeBuilder<T>(
+        insert(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); }));
 }
 
 } // namespace dressup

@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "platform/core/components.h"
-#include "platform/video/draw_order.h"
 #include "platform/core/world.h"
+#include "platform/video/draw_order.h"
 
 namespace dressup {
 
 class PointerDispatch {
-public:
+  public:
     static void press(World& w);
     static void hold(World& w);
     static void release(World& w);

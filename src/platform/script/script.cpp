@@ -8,15 +8,18 @@ namespace dressup {
 
 namespace {
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
 std::string_view nextWord(std::string_view& s) {
     s = trim(s);
     std::size_t end = 0;
-    while (end < s.size() && s[end] != ' ' && s[end] != '\t') ++end;
+    while (end < s.size() && s[end] != ' ' && s[end] != '\t')
+        ++end;
     const std::string_view word = s.substr(0, end);
     s.remove_prefix(end);
     s = trim(s);
@@ -40,7 +43,8 @@ bool point(std::string_view rest, ScriptCommand& c, std::string& why) {
     const std::string_view a = nextWord(rest), b = nextWord(rest);
     if (!toNumber(a, x) || !toNumber(b, y) || !rest.empty())
         return why = "expects two numbers X Y", false;
-    if (x < -10000 || x > 10000 || y < -10000 || y > 10000) return why = "point out of range", false;
+    if (x < -10000 || x > 10000 || y < -10000 || y > 10000)
+        return why = "point out of range", false;
     c.x = float(x);
     c.y = float(y);
     return true;
@@ -114,9 +118,9 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
             if (!ok) why = "takes nothing";
         } else if (word == "click" || word == "ad" || word == "shot" || word == "state" ||
                    word == "key") {
-            c.kind = word == "click" ? K::Click
-                     : word == "ad"  ? K::Ad
-                     : word == "shot" ? K::Shot
+            c.kind = word == "click"   ? K::Click
+                     : word == "ad"    ? K::Ad
+                     : word == "shot"  ? K::Shot
                      : word == "state" ? K::State
                                        : K::Key;
             c.name = std::string(rest);
@@ -134,9 +138,12 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
                     c.arg = std::string(rest.substr(1, rest.size() - 2));
                 else if (toInt(rest, n)) {
                     ok = n >= INT32_MIN && n <= INT32_MAX;
-                    if (ok) c.arg = std::int32_t(n);
-                    else why = "integer argument out of the 32-bit range";
-                } else c.arg = std::string(rest);
+                    if (ok)
+                        c.arg = std::int32_t(n);
+                    else
+                        why = "integer argument out of the 32-bit range";
+                } else
+                    c.arg = std::string(rest);
             }
         } else {
             ok = false;

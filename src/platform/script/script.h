@@ -30,7 +30,21 @@ namespace dressup {
 
 struct ScriptCommand {
     enum class Kind {
-        Frames, Wait, Tap, Down, Move, Up, Wheel, Fingers, Lift, Click, Call, Ad, Shot, State, Key
+        Frames,
+        Wait,
+        Tap,
+        Down,
+        Move,
+        Up,
+        Wheel,
+        Fingers,
+        Lift,
+        Click,
+        Call,
+        Ad,
+        Shot,
+        State,
+        Key
     };
     Kind kind = Kind::Frames;
     int line = 0;

@@ -158,8 +158,7 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
         // renderer may put a new window in the place of the first, which should
         // never be seen.
         host->window_ =
-            SDL_CreateWindow(options.title.c_str(), s.x, s.y, s.w, s.h,
-                             sizing | SDL_WINDOW_HIDDEN);
+            SDL_CreateWindow(options.title.c_str(), s.x, s.y, s.w, s.h, sizing | SDL_WINDOW_HIDDEN);
         if (!host->window_) return error = std::string("window: ") + SDL_GetError(), nullptr;
         SDL_SetWindowMinimumSize(host->window_, kScreenWidth / 4, kScreenHeight / 4);
 #ifndef __EMSCRIPTEN__ // a page has an icon of its own
@@ -300,7 +299,8 @@ bool Host::pollEvents(PointerState& pointer) {
             pointer_.position = {float(e.motion.x), float(e.motion.y)};
             break;
         case SDL_MOUSEWHEEL:
-            pointer_.wheel += e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
+            pointer_.wheel +=
+                e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
             pointer_.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
             break;
         case SDL_FINGERDOWN:

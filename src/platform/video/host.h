@@ -32,9 +32,9 @@ namespace dressup {
 struct HostOptions {
     bool headless = false;
     std::string title = "dressup";
-    std::string iconPath;        // PNG; optional
-    std::string picturesDir;     // override of the captures folder
-    std::string windowStateFile; // where the window's size and position are kept
+    std::string iconPath;           // PNG; optional
+    std::string picturesDir;        // override of the captures folder
+    std::string windowStateFile;    // where the window's size and position are kept
     std::optional<FontFiles> fonts; // found when not given
 };
 

@@ -189,8 +189,8 @@ void Renderer::drawPicture(const Component& c, const SpriteAsset& asset, const S
     const auto self = c.self<Component>();
     const std::uint64_t drawer = (std::uint64_t(self.index) << 32) | self.generation;
     // Worn layers are nearest to be seen, then what lies on the screen.
-    const bool onScreen = dst.x < kScreenWidth && dst.y < kScreenHeight && dst.x + dst.w > 0 &&
-                          dst.y + dst.h > 0;
+    const bool onScreen =
+        dst.x < kScreenWidth && dst.y < kScreenHeight && dst.x + dst.w > 0 && dst.y + dst.h > 0;
     const std::uint64_t key = pictureKey(asset, w, h);
     if (const Picture* p = picture(asset, w, h, wait, moves ? 0 : onScreen ? 1 : 2)) {
         shown_[drawer] = {key, dst, w, h};

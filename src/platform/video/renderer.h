@@ -229,7 +229,7 @@ class Renderer {
     std::unordered_map<SDL_Texture*, std::uint64_t> textureIds_;
     std::uint64_t nextTextureId_ = 1;
     std::vector<SDL_Texture*> retired_;
-    std::vector<DrawOp> ops_;             // the frame being listed
+    std::vector<DrawOp> ops_; // the frame being listed
     // The turn and mirroring of the sprite being listed, about its centre on
     // the screen (pushCopy gives them to its steps).
     float turn_ = 0;

@@ -58,8 +58,7 @@ const Renderer::Picture* Renderer::picture(const SpriteAsset& asset, int w, int 
 
 void Renderer::prefetch(const SpriteAsset& asset, int w, int h) {
     const std::uint64_t key = pictureKey(asset, w, h);
-    if ((workers_.empty() && !arrived_) || pictures_.count(key) || undecodable_.count(key))
-        return;
+    if ((workers_.empty() && !arrived_) || pictures_.count(key) || undecodable_.count(key)) return;
     if (arrived_) {
         if (pending_.insert(key).second) {
             jobs_.push_back(
