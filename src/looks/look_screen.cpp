@@ -131,16 +131,24 @@ PutOn putOnScreen(World& w, const Look& look) {
             back->sprite = menu->white;
     }
 
+    std::vector<PlacedSticker> wanted;
+    for (const PlacedSticker& s : look.stickers)
+        if (usable(C::Sticker, s.sticker)) wanted.push_back(s);
+    // Stickers already as the look has them stay: an undo of a costume
+    // leaves every placed sticker where it is, not made anew.
     std::vector<ObjectRef> placed;
     w.forEachComponent<Dragon>([&](const Dragon& d) {
         if (!d.object().isTemplate()) placed.push_back(d.objectRef());
     });
+    ScreenLook now;
+    readStickers(w, now);
+    if (!now.held && now.settled && placed.size() == wanted.size() && now.look.stickers == wanted)
+        return put;
     for (ObjectRef o : placed)
         w.destroy(o);
     // Made from the template without the Sticker setting, which a write per
     // sticker would cost a durable write each.
-    for (const PlacedSticker& s : look.stickers) {
-        if (!usable(C::Sticker, s.sticker)) continue;
+    for (const PlacedSticker& s : wanted) {
         const ObjectRef o = w.instantiate(outfit->skick);
         Dragon* d = w.componentOn<Dragon>(o);
         if (!d) continue;

@@ -233,6 +233,20 @@ TEST_F(LooksTest, UndoAndRedoWalkAMixedSequenceAndStopAtTheRunsStart) {
     EXPECT_EQ(screen(), last);
 }
 
+TEST_F(LooksTest, AnUndoOfACostumeLeavesThePlacedStickersAsTheyAre) {
+    placeStickers({{3, -1.5f, 0.5f, 1.2f, 15, false}, {8, 1.0f, -2.0f, 0.8f, 0, true}});
+    std::vector<std::uint64_t> before;
+    for (const Dragon* d : stickers())
+        before.push_back(d->object().serial());
+    const Look dressed = screen();
+    run("call Allcosclick Headopen 7\nframes 1\ncall History Undo\nframes 1");
+    EXPECT_EQ(screen(), dressed);
+    std::vector<std::uint64_t> after;
+    for (const Dragon* d : stickers())
+        after.push_back(d->object().serial());
+    EXPECT_EQ(after, before) << "the same stickers, not made anew";
+}
+
 TEST_F(LooksTest, TheUndoButtonsShowWhetherTheyCanAct) {
     const auto interactable = [&](const char* name) {
         return rig->world().componentOn<Button>(rig->world().lookup(name))->interactable;
