@@ -97,7 +97,8 @@ TEST_F(CaptureTest, WritesThePictureWithoutMenusAndNamesIt) {
     EXPECT_NE(text("Custompaneltext").find(name), std::string::npos) << text("Custompaneltext");
 
     // The same screen with every menu, panel and marker hidden by hand.
-    for (const char* shown : {"Menubar", "Titlepanel1Settings", "Custompanel", "Touch marker"})
+    for (const char* shown :
+         {"Menubar", "Titlepanel1Settings", "Titlepanel1History", "Custompanel", "Touch marker"})
         tw->world->setActive(tw->find(shown), false);
     std::string error;
     ASSERT_TRUE(host->screenshot((folder / "bare.png").string(), error)) << error;

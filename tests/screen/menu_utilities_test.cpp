@@ -25,7 +25,7 @@ TEST_F(MenuUtilitiesTest, ClearingThePictureThenAHeadShowsOnlyThatHeadOnWhite) {
 }
 
 TEST_F(MenuUtilitiesTest, ShowingAllMenusAfterHidingThemShowsEveryMenuObject) {
-    const std::vector<std::string> menus{"Menubar", "Titlepanel1Settings"};
+    const std::vector<std::string> menus{"Menubar", "Titlepanel1Settings", "Titlepanel1History"};
     tw->world->setActive(tw->find("Titlepanel1Settings"), false); // off before: on after
     tapObject("Titlepanel1Closeall");
     for (const std::string& m : menus)
