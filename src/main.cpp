@@ -1,11 +1,13 @@
 // dressup: a paper-doll dress-up game.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/game_components.h"
 #include "game/game_setup.h"
@@ -36,6 +38,14 @@ const char* kUsage =
     "  --version         print the version\n"
     "  --help            print this\n";
 
+// The options that take a text, and where each goes.
+constexpr std::pair<const char*, std::string dressup::GameOptions::*> kTextOptions[] = {
+    {"--prefs", &dressup::GameOptions::prefs},        {"--scene", &dressup::GameOptions::scene},
+    {"--script", &dressup::GameOptions::script},      {"--ads", &dressup::GameOptions::ads},
+    {"--pictures", &dressup::GameOptions::pictures},  {"--root", &dressup::GameOptions::root},
+    {"--bench-log", &dressup::GameOptions::benchLog}, {"--open", &dressup::GameOptions::open},
+};
+
 bool parse(int argc, char** argv, dressup::GameOptions& o, int& exitCode) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -47,27 +57,15 @@ bool parse(int argc, char** argv, dressup::GameOptions& o, int& exitCode) {
             out = argv[++i];
             return true;
         };
+        const auto text = std::find_if(std::begin(kTextOptions), std::end(kTextOptions),
+                                       [&](const auto& option) { return a == option.first; });
         std::string number;
-        if (a == "--headless")
+        if (a == "--headless") {
             o.headless = true;
-        else if (a == "--mute")
+        } else if (a == "--mute") {
             o.mute = true;
-        else if (a == "--prefs") {
-            if (!value(o.prefs)) return exitCode = 2, false;
-        } else if (a == "--scene") {
-            if (!value(o.scene)) return exitCode = 2, false;
-        } else if (a == "--script") {
-            if (!value(o.script)) return exitCode = 2, false;
-        } else if (a == "--ads") {
-            if (!value(o.ads)) return exitCode = 2, false;
-        } else if (a == "--pictures") {
-            if (!value(o.pictures)) return exitCode = 2, false;
-        } else if (a == "--root") {
-            if (!value(o.root)) return exitCode = 2, false;
-        } else if (a == "--bench-log") {
-            if (!value(o.benchLog)) return exitCode = 2, false;
-        } else if (a == "--open") {
-            if (!value(o.open)) return exitCode = 2, false;
+        } else if (text != std::end(kTextOptions)) {
+            if (!value(o.*(text->second))) return exitCode = 2, false;
         } else if (a == "--seed" || a == "--frames") {
             if (!value(number)) return exitCode = 2, false;
             char* end = nullptr;
