@@ -83,13 +83,16 @@ TEST(WrittenFile, ANewFileTakesTheFirstFreeNameAndNeverGoesThroughALink) {
             << "nothing is written outside the folder";
         for (const auto& [taken, status] : before) {
             EXPECT_EQ(fs::symlink_status(taken).type(), status.type()) << taken;
-            if (fs::is_regular_file(status))
+            if (fs::is_regular_file(status)) {
                 EXPECT_EQ(contents(taken).rfind("taken", 0), 0u) << taken << " was overwritten";
+            }
         }
-        if (fs::is_symlink(folder / "shot.png"))
+        if (fs::is_symlink(folder / "shot.png")) {
             EXPECT_EQ(fs::read_symlink(folder / "shot.png").parent_path(), outside);
-        if (fs::exists(outside / "target.png"))
+        }
+        if (fs::exists(outside / "target.png")) {
             EXPECT_EQ(contents(outside / "target.png"), "target");
+        }
     }
 }
 
@@ -153,7 +156,9 @@ TEST(WrittenFile, AReplacedFileIsWholeAndSwapsALinkForTheFile) {
             << "no part is left behind";
         for (const char* name : {"written-through", "through-the-part"})
             EXPECT_FALSE(fs::exists(away.path / name)) << name;
-        if (fs::exists(away.path / "target")) EXPECT_EQ(contents(away.path / "target"), "target");
+        if (fs::exists(away.path / "target")) {
+            EXPECT_EQ(contents(away.path / "target"), "target");
+        }
         if (!c.replaced) {
             EXPECT_FALSE(why.empty());
             EXPECT_TRUE(fs::is_directory(fs::symlink_status(file)));

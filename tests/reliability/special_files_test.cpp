@@ -82,8 +82,9 @@ TEST(SpecialFiles, AreToldLikeMissingFilesAndNeverHoldTheGame) {
             if (!script) args.insert(args.end(), {"--root", root.string()});
             const reliability::GameResult result =
                 reliability::runGame(args, folder.file("game.log"));
-            if (const char* told = kind == Kind::Missing ? c.toldMissing : c.told)
+            if (const char* told = kind == Kind::Missing ? c.toldMissing : c.told) {
                 EXPECT_NE(result.output.find(told), std::string::npos) << result.output;
+            }
             if (script) {
                 EXPECT_EQ(result.exitCode, 2) << result.output;
                 continue;

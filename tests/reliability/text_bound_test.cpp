@@ -80,9 +80,10 @@ TEST(TextBound, EveryTextAScriptCanSendIsBoundedAndDrawn) {
         const nlohmann::json dump = reliability::readState(state);
         for (const auto& object : dump.at("objects"))
             EXPECT_LE(object.value("text", "").size(), kLongestText) << object.value("name", "");
-        if (c.widget)
+        if (c.widget) {
             EXPECT_TRUE(reliability::stateObject(dump, c.widget).value("text", "") ==
                         boundedText(huge));
+        }
     }
 }
 
