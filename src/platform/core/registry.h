@@ -110,9 +110,12 @@ template <class T> class TypeBuilder {
     }
     // A field that is no member of its own (one element of a per-category
     // list, say): get(component) returns it.
+    // Laid out by hand: clang-format 14 runs a requires clause into the declaration.
+    // clang-format off
     template <class Get>
-    requires std::is_lvalue_reference_v<std::invoke_result_t<Get, T&>> TypeBuilder&
-    field(std::string name, Get get) {
+        requires std::is_lvalue_reference_v<std::invoke_result_t<Get, T&>>
+    TypeBuilder& field(std::string name, Get get) {
+        // clang-format on
         using F = std::remove_reference_t<std::invoke_result_t<Get, T&>>;
         const auto of = [get](const Component& c) -> F& {
             return get(const_cast<T&>(static_cast<const T&>(c)));
@@ -152,15 +155,21 @@ template <class T> class TypeBuilder {
 
     // Operations that share one body (one per category): fn(component) or
     // fn(component, count).
+    // clang-format off
     template <class Fn>
-    requires std::is_invocable_v<Fn, T&> TypeBuilder& op(std::string name, Fn fn) {
+        requires std::is_invocable_v<Fn, T&>
+    TypeBuilder& op(std::string name, Fn fn) {
+        // clang-format on
         info_.operations.push_back(
             {std::move(name), ArgKind::None,
              [fn](Component& c, const OperationArg&) { fn(static_cast<T&>(c)); }});
         return *this;
     }
+    // clang-format off
     template <class Fn>
-    requires std::is_invocable_v<Fn, T&, std::int32_t> TypeBuilder& op(std::string name, Fn fn) {
+        requires std::is_invocable_v<Fn, T&, std::int32_t>
+    TypeBuilder& op(std::string name, Fn fn) {
+        // clang-format on
         info_.operations.push_back(
             {std::move(name), ArgKind::Int, [fn](Component& c, const OperationArg& a) {
                  fn(static_cast<T&>(c), std::get<std::int32_t>(a));
