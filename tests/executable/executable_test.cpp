@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/text_bound.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,10 +54,14 @@ struct FixtureRoot {
         return p.string();
     }
     std::string run(const std::string& args, int& code) const {
+        return runGame("--root " + dir.string() + " --scene fixture " + args, code);
+    }
+    // The game's own scene, run in this folder, so that names are relative to it.
+    std::string runGame(const std::string& args, int& code) const {
         const std::string log = (dir / "out.txt").string();
-        const std::string cmd = kGame + " --root " + dir.string() + " --prefs " +
-                                (dir / "prefs.sqlite3").string() + " --scene fixture " + args +
-                                " > " + log + " 2>&1";
+        const std::string cmd = "cd " + dir.string() + " && " + kGame + " --prefs " +
+                                (dir / "prefs.sqlite3").string() + " " + args + " > " + log +
+                                " 2>&1";
         const int status = std::system(cmd.c_str());
         code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream in(log);
@@ -126,6 +132,49 @@ TEST(Executable, ScriptAndOptionErrorsNameTheLineAndExitNonZero) {
     out = root.run("--headless --scene missing", code);
     EXPECT_NE(code, 0);
     EXPECT_NE(out.find("no scene \"missing\""), std::string::npos) << out;
+}
+
+// A file's name or a script's text may hold any bytes: the state and the log
+// still come out as UTF-8, what is not replaced by U+FFFD.
+TEST(Executable, TextThatIsNotUtf8IsWrittenWithItsBadBytesReplaced) {
+    const std::string replaced = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::string args;   // besides --headless and the script
+        std::string script; // before the state dump
+        std::string text;   // Custompaneltext's text in the state, when given
+    };
+    const Case cases[] = {
+        {"a picture's name", "--open \"$(printf '\\377.png')\"", "frames 2\n", ""},
+        {"a lone continuation byte", "",
+         "frames 2\ncall Adsmanager Custompanelopen a\x80"
+         "b\n",
+         "a" + replaced + "b"},
+        {"a character cut short", "", "frames 2\ncall Adsmanager Custompanelopen \xEC\x9E\n",
+         replaced},
+        {"an overlong slash", "", "frames 2\ncall Adsmanager Custompanelopen \xC0\xAF!\n",
+         replaced + replaced + "!"},
+        {"Korean kept", "", "frames 2\ncall Adsmanager Custompanelopen 잠금\xFF\n",
+         "잠금" + replaced},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureRoot root;
+        const fs::path state = root.dir / "state.json";
+        const std::string script =
+            root.script("s.txt", c.script + "state " + state.string() + "\n");
+        int code = -1;
+        const std::string out = root.runGame("--headless " + c.args + " --script " + script, code);
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_EQ(dressup::wellFormedUtf8(out), out) << "the log is UTF-8";
+        const json j = readJson(state);
+        ASSERT_TRUE(j.is_object()) << out;
+        if (c.text.empty()) continue;
+        std::string shown;
+        for (const auto& o : j["objects"])
+            if (o["name"] == "Custompaneltext") shown = o["text"];
+        EXPECT_EQ(shown, c.text);
+    }
 }
 
 // A file given with --prefs must show it is the game's before the game moves

@@ -49,6 +49,38 @@ TEST(TextBound, CutsAtACharacterStartWithAnEllipsis) {
     }
 }
 
+TEST(TextBound, BytesThatAreNotUtf8AreEachReplaced) {
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    const struct {
+        const char* name;
+        std::string text, expected;
+    } cases[] = {
+        {"empty", "", ""},
+        {"ASCII and Korean kept", "ok 잠금해제!", "ok 잠금해제!"},
+        {"the largest code point kept", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"0xFF",
+         "a\xFF"
+         "b",
+         "a" + r + "b"},
+        {"a lone continuation", "\x80", r},
+        {"a character cut short at the end", "잠\xEA\xB8", "잠" + r},
+        {"a character cut short by another",
+         "\xEA"
+         "a\xF0\x9F\x98"
+         "b",
+         r + "a" + r + "b"},
+        {"an overlong slash", "\xC0\xAF", r + r},
+        {"an overlong three-byte form", "\xE0\x80\xAF", r + r + r},
+        {"a surrogate", "\xED\xA0\x80", r + r + r},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"a five-byte lead", "\xF8\x88\x80\x80\x80", r + r + r + r + r},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wellFormedUtf8(c.text), c.expected);
+    }
+}
+
 TEST(TextBound, EveryTextAScriptCanSendIsBoundedAndDrawn) {
     // The operations that put a caller's text on the screen, each given 10 MiB
     // (Korean, so that the cut falls inside characters), and the widget that

@@ -345,7 +345,9 @@ bool writeState(const World& world, const std::string& path, std::string& error)
                      {"prefs", std::move(prefs)}};
     std::ofstream out(path);
     if (!out) return error = "cannot write " + path, false;
-    out << state.dump(1) << '\n';
+    // A text of any bytes (a file's name, a script's message) is written with
+    // the bytes that are not UTF-8 replaced, as JSON must be.
+    out << state.dump(1, ' ', false, json::error_handler_t::replace) << '\n';
     if (!out) return error = "cannot write " + path, false;
     return true;
 }

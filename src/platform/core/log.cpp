@@ -14,10 +14,12 @@ LogSink& sink() {
 } // namespace
 
 void logLine(std::string_view tag, std::string_view message) {
-    // A line that quotes what it was given (a scene's name from a script, say)
-    // stays a line, however long that was.
-    std::string cut;
-    if (message.size() > kLongestText) message = cut = boundedText(message);
+    // A line that quotes what it was given (a scene's name from a script, a
+    // file's name of any bytes) stays one line of UTF-8, however long that was
+    // and whatever reads the log (a terminal, a page's console, a test).
+    std::string line = wellFormedUtf8(message);
+    if (line.size() > kLongestText) line = boundedText(line);
+    message = line;
     if (sink()) {
         sink()(tag, message);
         return;

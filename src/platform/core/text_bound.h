@@ -17,6 +17,11 @@ inline constexpr std::size_t kLongestText = 4096; // bytes
 // start, with "…", within kLongestText in all.
 std::string boundedText(std::string_view text);
 
+// The text with what is not well-formed UTF-8 replaced by U+FFFD (one for a
+// character cut short, one for each other stray byte), so that a file name or a message of any
+// bytes can be written where UTF-8 is expected (a log line, the state's JSON).
+std::string wellFormedUtf8(std::string_view text);
+
 class BoundedText {
   public:
     BoundedText() = default;
