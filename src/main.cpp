@@ -18,8 +18,10 @@
 namespace {
 
 const char* kUsage =
-    "Usage: dressup [options] [PICTURE.png]\n"
+    "Usage: dressup [options] [--] [PICTURE.png]\n"
     "  PICTURE.png       a picture the game captured: its look is put on\n"
+    "  --                the end of the options: what follows is a picture, even\n"
+    "                    when its name starts with -\n"
     "  --open FILE       the same, by option\n"
     "  --headless        run without a window or sound, drawing offscreen\n"
     "  --prefs FILE      the progress file (default $XDG_DATA_HOME/dressup/prefs.sqlite3)\n"
@@ -46,9 +48,29 @@ constexpr std::pair<const char*, std::string dressup::GameOptions::*> kTextOptio
     {"--bench-log", &dressup::GameOptions::benchLog}, {"--open", &dressup::GameOptions::open},
 };
 
+// The picture named on the command line; false when one was named already.
+bool picture(const std::string& name, dressup::GameOptions& o) {
+    if (!o.open.empty()) {
+        std::fprintf(stderr, "dressup: one picture at a time (%s and %s)\n", o.open.c_str(),
+                     name.c_str());
+        return false;
+    }
+    o.open = name;
+    return true;
+}
+
 bool parse(int argc, char** argv, dressup::GameOptions& o, int& exitCode) {
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (!options || !a.starts_with("-")) {
+            if (!picture(a, o)) return exitCode = 2, false;
+            continue;
+        }
+        if (a == "--") {
+            options = false;
+            continue;
+        }
         const auto value = [&](std::string& out) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "dressup: %s needs a value\n", a.c_str());
@@ -86,8 +108,6 @@ bool parse(int argc, char** argv, dressup::GameOptions& o, int& exitCode) {
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return exitCode = 0, false;
-        } else if (!a.starts_with("-") && o.open.empty()) {
-            o.open = a;
         } else {
             std::fprintf(stderr, "dressup: unknown option %s (try --help)\n", a.c_str());
             return exitCode = 2, false;

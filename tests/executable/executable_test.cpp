@@ -134,6 +134,33 @@ TEST(Executable, ScriptAndOptionErrorsNameTheLineAndExitNonZero) {
     EXPECT_NE(out.find("no scene \"missing\""), std::string::npos) << out;
 }
 
+// "--" ends the options: what follows is the picture to open, whatever its
+// name starts with; before it, a name starting with "-" is an option.
+TEST(Executable, DoubleDashEndsTheOptionsAndTheNameAfterItIsAPicture) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* said; // in the output
+    };
+    const Case cases[] = {
+        {"--headless -- -look.png", 0, "not opening -look.png"},
+        {"--headless -- --frames", 0, "not opening --frames"},
+        {"--headless --frames 2 --", 0, ""},
+        {"--headless -look.png", 2, "unknown option -look.png"},
+        {"--headless -- a.png b.png", 2, "one picture at a time (a.png and b.png)"},
+        {"--headless a.png -- -b.png", 2, "one picture at a time (a.png and -b.png)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        FixtureRoot root;
+        int code = -1;
+        const std::string out = root.runGame(c.args, code);
+        EXPECT_EQ(code, c.code) << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        EXPECT_EQ(out.find("unknown option --"), std::string::npos) << out;
+    }
+}
+
 // A file's name or a script's text may hold any bytes: the state and the log
 // still come out as UTF-8, what is not replaced by U+FFFD.
 TEST(Executable, TextThatIsNotUtf8IsWrittenWithItsBadBytesReplaced) {
