@@ -1,6 +1,7 @@
 #include "looks/looks_panel.h"
 
 #include <ctime>
+#include <optional>
 
 #include "dressup/allcosclick.h"
 #include "dressup/menubasic.h"
@@ -21,6 +22,7 @@ struct Words {
     const char* english;
 };
 constexpr Words kEmpty{"비어 있음", "Empty"};
+constexpr Words kUnknownTime{"저장한 때를 알 수 없음", "Time unknown"};
 constexpr Words kReplace{"%d번 칸의 코디를 바꿀까요?", "Replace the look in slot %d?"};
 constexpr Words kErase{"%d번 칸의 코디를 지울까요?", "Delete the look in slot %d?"};
 constexpr Words kSaved{"%d번 칸에 저장했어요", "Saved in slot %d"};
@@ -63,10 +65,18 @@ const Sprite* itemSprite(const Allcosclick& outfit, CostumeCategory c, int item)
     return &list[std::size_t(item) - 1];
 }
 
-std::string localTime(std::int64_t seconds) {
+// The local time of a slot's save; nullopt outside the years 2000 ... 2200,
+// which no save of the game was made in (a file another program wrote, a
+// clock gone wrong).
+std::optional<std::string> localTime(std::int64_t seconds) {
+    // 1999-12-31 and 2201-01-02 in UTC, a day beyond either end for every
+    // time zone, before the time is converted at all.
+    constexpr std::int64_t kEarliest = 946598400, kLatest = 7289740800;
+    if (seconds < kEarliest || seconds > kLatest) return std::nullopt;
     const std::time_t t = std::time_t(seconds);
     std::tm local{};
-    localtime_r(&t, &local);
+    if (!localtime_r(&t, &local) || local.tm_year + 1900 < 2000 || local.tm_year + 1900 > 2200)
+        return std::nullopt;
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &local);
     return buffer;
@@ -189,8 +199,9 @@ void Looks::showSlot(int n, const Look* look, std::int64_t savedAt) {
     setImage(w, slotPart(w, slot, "Thumb/Head"),
              shown ? itemSprite(*outfit, C::Head, look->head) : nullptr);
     const bool en = english();
+    const auto words = [en](const Words& words) { return en ? words.english : words.korean; };
     setText(w, slotPart(w, slot, "Time"),
-            look ? localTime(savedAt) : std::string(en ? kEmpty.english : kEmpty.korean));
+            !look ? words(kEmpty) : localTime(savedAt).value_or(words(kUnknownTime)));
     w.setActive(slotPart(w, slot, "Load"), look != nullptr);
     w.setActive(slotPart(w, slot, "Delete"), look != nullptr);
 }

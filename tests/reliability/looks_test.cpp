@@ -187,6 +187,45 @@ TEST_F(LooksTest, SlotsSaveLoadReplaceAfterAskingAndDelete) {
     EXPECT_EQ(rig->lookStore().slots().count(12), 1u) << "slots outlast the run";
 }
 
+// A slot's time comes from the file, which another program or a clock gone
+// wrong may have written: outside the years the game can have saved in, the
+// slot says the time is unknown rather than drawing a nonsense date.
+TEST_F(LooksTest, ASlotTimeOutsideTheYears2000To2200IsShownAsUnknown) {
+    const struct {
+        std::int64_t savedAt;
+        const char* korean; // the start of the slot's time, in either language
+        const char* english;
+    } cases[] = {
+        {INT64_MAX, "저장한 때를 알 수 없음", "Time unknown"},
+        {INT64_MIN, "저장한 때를 알 수 없음", "Time unknown"},
+        {0, "저장한 때를 알 수 없음", "Time unknown"},
+        {-1, "저장한 때를 알 수 없음", "Time unknown"},
+        {7'321'000'000, "저장한 때를 알 수 없음", "Time unknown"}, // 2201-12
+        {946'900'000, "2000-01-0", "2000-01-0"},
+        {1'767'225'600, "2026-01-01", "2026-01-01"},
+        {7'260'000'000, "2200-0", "2200-0"},
+    };
+    const std::string look = R"({"version": 1, "items": {"Head": 2}})";
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        rig->lookStore().saveSlot(i + 1, {look, cases[i].savedAt});
+    for (const char* language : {"kr", "en"}) {
+        SCOPED_TRACE(language);
+        run(std::string("call Tansbutton Transgo ") + language +
+            "\ncall Looks Lookspanelopen\nframes 1");
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            SCOPED_TRACE(cases[i].savedAt);
+            const std::string name = "Lookslot" + std::to_string(i + 1);
+            const std::string time =
+                rig->world().componentOn<Text>(rig->world().lookup(name + "Time"))->text;
+            EXPECT_EQ(
+                time.rfind(language == std::string("en") ? cases[i].english : cases[i].korean, 0),
+                0u)
+                << time;
+            EXPECT_TRUE(shown(name + "Load")) << "the look itself is there to wear";
+        }
+    }
+}
+
 TEST_F(LooksTest, UndoAndRedoWalkAMixedSequenceAndStopAtTheRunsStart) {
     std::vector<Look> seen{screen()};
     const char* changes[] = {"call Allcosclick Headopen 7",     "call Allcosclick Backgroundopen 4",
