@@ -10,6 +10,37 @@ namespace {
 using nlohmann::json;
 using C = CostumeCategory;
 
+// A value as a line may quote it: its first characters only, the bytes of a
+// text that are not UTF-8 replaced (a look is any text a picture carries).
+std::string quotedStart(const json& value) {
+    constexpr std::size_t kQuoted = 40;
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() <= kQuoted) return text;
+    std::size_t cut = kQuoted;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut) + "…";
+}
+
+// The lines of what was left out, at most kMaxLeftOutLines of them.
+class LeftOut {
+  public:
+    void add(std::string line) {
+        if (lines_.size() < kMaxLeftOutLines)
+            lines_.push_back(std::move(line));
+        else
+            ++more_;
+    }
+    std::vector<std::string> lines() && {
+        if (more_ > 0) lines_.push_back(std::to_string(more_) + " more parts");
+        return std::move(lines_);
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    std::size_t more_ = 0;
+};
+
 // The numbers a category's items run to: the catalogue's, or the screen's for
 // the back hair.
 int itemsOf(const CategoryInfo& c, int backHairs) {
@@ -61,22 +92,22 @@ std::optional<PlacedSticker> readSticker(const json& s, std::string& why) {
     return PlacedSticker{*number, *x, *y, *scale, *turn, mirror != s.end() && mirror->get<bool>()};
 }
 
-void readItems(const json& items, int backHairs, Look& look, std::vector<std::string>& leftOut) {
+void readItems(const json& items, int backHairs, Look& look, LeftOut& leftOut) {
     if (!items.is_object()) {
-        leftOut.push_back("the items, which are not an object");
+        leftOut.add("the items, which are not an object");
         return;
     }
     bool bodySeen = false;
     for (const auto& [name, value] : items.items()) {
         const CategoryInfo* c = categoryByName(name);
         if (!c || c->onBackPanel) {
-            leftOut.push_back("an unknown category \"" + name + "\"");
+            leftOut.add("an unknown category " + quotedStart(json(name)));
             continue;
         }
         const auto number = itemNumber(value, itemsOf(*c, backHairs));
         if (!number) {
-            leftOut.push_back(name + " " + value.dump() + ", not an item among 1 ... " +
-                              std::to_string(itemsOf(*c, backHairs)));
+            leftOut.add(name + " " + quotedStart(value) + ", not an item among 1 ... " +
+                        std::to_string(itemsOf(*c, backHairs)));
             continue;
         }
         if (c->category == C::Head) {
@@ -88,7 +119,7 @@ void readItems(const json& items, int backHairs, Look& look, std::vector<std::st
             look.bodyCategory = c->category;
             look.body = *number;
         } else {
-            leftOut.push_back(name + " " + value.dump() + ", a second body item");
+            leftOut.add(name + " " + quotedStart(value) + ", a second body item");
         }
     }
 }
@@ -121,7 +152,24 @@ LookReading readLook(std::string_view text, int backHairs) {
         reading.refused = "it is longer than any look (" + std::to_string(text.size()) + " bytes)";
         return reading;
     }
-    const json j = json::parse(text, nullptr, false);
+    // The parser itself does not recurse; what is nested too deep is
+    // dropped as it is read, and the text refused.
+    bool tooDeep = false;
+    const json j = json::parse(
+        text,
+        // `depth` counts the values a value starts in: the look itself is in none.
+        [&tooDeep](int depth, json::parse_event_t event, const json&) {
+            const bool starts = event == json::parse_event_t::object_start ||
+                                event == json::parse_event_t::array_start;
+            tooDeep = tooDeep || (starts && depth >= kMaxLookDepth);
+            return !tooDeep;
+        },
+        false);
+    if (tooDeep) {
+        reading.refused =
+            "it is nested deeper than any look (over " + std::to_string(kMaxLookDepth) + ")";
+        return reading;
+    }
     if (j.is_discarded() || !j.is_object()) {
         reading.refused = "it is not a look (no JSON object)";
         return reading;
@@ -133,8 +181,9 @@ LookReading readLook(std::string_view text, int backHairs) {
         return reading;
     }
     Look look;
+    LeftOut leftOut;
     if (const auto items = j.find("items"); items != j.end())
-        readItems(*items, backHairs, look, reading.leftOut);
+        readItems(*items, backHairs, look, leftOut);
     if (const auto back = j.find("background"); back != j.end()) {
         const int backs = categoryInfo(C::Background).items;
         // 0 is the plain white background of a cleared picture.
@@ -143,28 +192,28 @@ LookReading readLook(std::string_view text, int backHairs) {
         else if (const auto n = itemNumber(*back, backs))
             look.background = *n;
         else
-            reading.leftOut.push_back("background " + back->dump() + ", not one among 1 ... " +
-                                      std::to_string(backs));
+            leftOut.add("background " + quotedStart(*back) + ", not one among 1 ... " +
+                        std::to_string(backs));
     }
     if (const auto stickers = j.find("stickers"); stickers != j.end()) {
         if (!stickers->is_array()) {
-            reading.leftOut.push_back("the stickers, which are not a list");
+            leftOut.add("the stickers, which are not a list");
         } else {
             for (const json& s : *stickers) {
                 if (look.stickers.size() == kMaxStickers) {
-                    reading.leftOut.push_back("the stickers after the first " +
-                                              std::to_string(kMaxStickers));
+                    leftOut.add("the stickers after the first " + std::to_string(kMaxStickers));
                     break;
                 }
                 std::string why;
                 if (auto sticker = readSticker(s, why))
                     look.stickers.push_back(*sticker);
                 else
-                    reading.leftOut.push_back(why);
+                    leftOut.add(why);
             }
         }
     }
     reading.look = std::move(look);
+    reading.leftOut = std::move(leftOut).lines();
     return reading;
 }
 

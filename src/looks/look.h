@@ -13,8 +13,9 @@
 //   and the picture chunk all hold this text). Reading it never fails as a
 //   whole for a bad part: an unknown category, a number out of range or a
 //   sticker without a picture is left out with a line saying so, and the rest
-//   is read. Only a text that is not a look at all (not JSON, not an object, a
-//   version this game does not know) is refused.
+//   is read. Only a text that is not a look at all (not JSON, not an object,
+//   nested deeper than any look, a version this game does not know) is
+//   refused. A line quotes at most the start of the value it leaves out.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,11 @@ constexpr int kLookVersion = 1;
 constexpr std::size_t kMaxStickers = 500;
 // Texts longer than this are no look of ours.
 constexpr std::size_t kMaxLookText = 256 * 1024;
+// A look nests three deep (the look, its list of stickers, a sticker); a text
+// with values nested deeper than this is refused before any walk over its values, which recurse.
+constexpr int kMaxLookDepth = 16;
+// How many parts left out a reading names; the rest are counted in one line.
+constexpr std::size_t kMaxLeftOutLines = 32;
 
 std::string writeLook(const Look& look);
 

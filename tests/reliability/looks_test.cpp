@@ -141,6 +141,92 @@ TEST_F(LooksTest, BadPartsOfAKeptLookAreLeftOffAndTheRestIsPutBack) {
     }
 }
 
+// A look is any text a picture or another program put in the file: nested
+// far past any look (and far past what a walk that recurses survives), it is
+// refused by every reader of looks before any walk; within the bound its
+// parts are left out, each told in a line that quotes only their start.
+TEST_F(LooksTest, ADeepLookIsRefusedByEveryReaderOfLooks) {
+    const auto arrays = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
+    const auto objects = [](int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i)
+            t += R"({"a":)";
+        return t + "1" + std::string(n, '}');
+    };
+    constexpr int kDeep = 120000; // some 240 KB, within a look's length
+    const std::string start = R"({"version": 1, )";
+    const struct {
+        const char* name;
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {"arrays under the head", start + R"("items": {"Head": )" + arrays(kDeep) + "}}", true},
+        {"arrays as the background", start + R"("background": )" + arrays(kDeep) + "}", true},
+        {"objects under a category", start + R"("items": {"Hats": )" + objects(kDeep / 3) + "}}",
+         true},
+        {"arrays as a sticker's place",
+         start + R"("stickers": [{"sticker": 2, "x": )" + arrays(kDeep) + "}]}", true},
+        {"one level past the bound",
+         start + R"("items": {"Head": )" + arrays(kMaxLookDepth - 1) + "}}", true},
+        {"at the bound", start + R"("items": {"Head": )" + arrays(kMaxLookDepth - 2) + "}}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.text.size(), kMaxLookText);
+        const LookReading reading = readLook(c.text, 40);
+        EXPECT_EQ(!reading.look, c.refused) << reading.refused;
+        for (const std::string& line : reading.leftOut)
+            EXPECT_LT(line.size(), 120u) << line;
+
+        // The kept look, put back at a start: refused, the game's first look
+        // stays; read, its head left out leaves none.
+        const std::string head = c.refused ? "head/1" : "tuming";
+        rig->lookStore().keep(c.text);
+        restart();
+        EXPECT_EQ(sprite("head"), head);
+        // A slot: shown on the panel and worn.
+        ASSERT_TRUE(rig->lookStore().saveSlot(1, {c.text, 1'767'225'600}));
+        run("call Allcosclick Headopen 1\ncall Looks Lookspanelopen\nframes 1\n"
+            "call Looks Lookload 1\nframes 1");
+        EXPECT_EQ(sprite("head"), head);
+        // A captured picture carrying it.
+        std::string png;
+        {
+            run("shot " + folder.file("plain.png"));
+            std::ifstream in(folder.file("plain.png"), std::ios::binary);
+            png.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        std::string why;
+        const auto carrying = withLookChunk(png, c.text, why);
+        ASSERT_TRUE(carrying) << why;
+        run("call Allcosclick Headopen 1\nframes 1");
+        openPicture(rig->world(), rig->looks(), folder.write("deep.png", *carrying));
+        run("frames 1");
+        EXPECT_EQ(
+            panelText(rig->world()).rfind(c.refused ? "이 사진은 열 수 없어요" : "deep.png", 0), 0u)
+            << panelText(rig->world());
+        EXPECT_EQ(sprite("head"), head);
+        rig->lookStore().deleteSlot(1);
+    }
+}
+
+// A look with a great many bad parts is told in a bounded number of lines.
+TEST_F(LooksTest, ALookOfManyBadPartsIsToldInFewShortLines) {
+    std::string items;
+    for (int i = 0; i < 5000; ++i)
+        items += "\"Hat" + std::to_string(i) + "\": 1, ";
+    const std::string longName(100000, 'x');
+    const LookReading reading = readLook(
+        R"({"version": 1, "items": {)" + items + "\"" + longName + R"(": 2, "Head": 3}})", 40);
+    ASSERT_TRUE(reading.look);
+    EXPECT_EQ(reading.look->head, 3);
+    ASSERT_EQ(reading.leftOut.size(), kMaxLeftOutLines + 1);
+    EXPECT_EQ(reading.leftOut.back(), std::to_string(5001 - kMaxLeftOutLines) + " more parts");
+    const LookReading one = readLook(R"({"version": 1, "items": {")" + longName + R"(": 2}})", 40);
+    ASSERT_EQ(one.leftOut.size(), 1u);
+    EXPECT_LT(one.leftOut[0].size(), 80u) << "the name is quoted by its start";
+}
+
 TEST_F(LooksTest, AKeptLookThatIsNoLookChangesNothing) {
     for (const char* text :
          {"", "not json", "[1, 2]", R"({"version": 99, "items": {"Head": 3}})"}) {
