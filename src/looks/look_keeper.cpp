@@ -137,7 +137,7 @@ std::optional<int> LookKeeper::wearText(World& world, const std::string& text) {
 }
 
 bool LookKeeper::saveSlot(int slot) {
-    if (screen_.empty()) return false;
+    if (screen_.empty() || erased_) return false;
     // A preview is not the player's look: the look before it is saved.
     const Look& look = preview_ ? preview_->before : kept_;
     return store_.saveSlot(slot, {writeLook(look), clock_()});

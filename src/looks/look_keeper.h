@@ -18,7 +18,7 @@
 //   watched, so it is a change like any other) or puts the look back as it was.
 //   A preview ends when its waiting panel is closed by anything, too.
 // - Slots hold looks saved by the player; reset erases the kept look, the
-//   slots and the history.
+//   slots and the history, and until the fresh screen no slot is saved.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -70,8 +70,11 @@ class LookKeeper {
     // (a picture opened at start goes over it).
     void afterRestore(std::function<void(World&)> then) { afterRestore_ = std::move(then); }
 
-    // The game's reset: the kept look, the slots and the history go.
+    // The game's reset: the kept look, the slots and the history go. Until the
+    // fresh screen appears the look shown is no longer the player's: nothing
+    // is kept, saved or worn.
     void eraseAll();
+    bool erased() const { return erased_; }
 
   private:
     void restoreKeptLook(World& world);

@@ -88,7 +88,12 @@ bool Looks::english() const {
 }
 
 bool Looks::inRange(std::int32_t n) const {
-    return n >= 1 && std::size_t(n) <= Lookslot.size() && world().looks();
+    return n >= 1 && std::size_t(n) <= Lookslot.size() && available();
+}
+
+bool Looks::available() const {
+    const LookKeeper* keeper = world().looks();
+    return keeper && !keeper->erased();
 }
 
 void Looks::Looksave(std::int32_t n) {
@@ -154,6 +159,7 @@ void Looks::Lookopenpicture() {
 }
 
 void Looks::Lookspanelopen() {
+    if (!available()) return;
     showSlots();
     world().setActive(Lookspanel, true);
 }
@@ -217,6 +223,8 @@ void Looks::onStart() {
 }
 
 void Looks::onUpdate() {
+    if (const Object* panel = world().get(Lookspanel); panel && panel->activeSelf() && !available())
+        Lookspanelclose();
     // The language may change on the settings panel while the screen is up.
     if (std::string now = DataController::Instance().Trans(); now != language_) {
         language_ = std::move(now);

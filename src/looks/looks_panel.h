@@ -8,6 +8,9 @@
 //   it first asks, and replaces it only on yes. Lookdelete(n) always asks.
 //   Lookload(n) puts slot n's look on (locked items are left off, and the
 //   player is told how many). An empty slot loads and deletes nothing.
+// - Between a reset and the fresh screen the panel does not open (it closes
+//   if it was open) and no slot is saved, worn or deleted: the slots are gone
+//   and the look shown is the one erased.
 // - Each slot shows a small picture of its look (background, back hair, body,
 //   head) and the local time it was saved, or that it is empty; the panel
 //   redraws them when it opens and after every change.
@@ -55,6 +58,7 @@ class Looks : public Component {
     enum class Asking { nothing, replace, erase };
     bool english() const;
     bool inRange(std::int32_t n) const;
+    bool available() const;
     void ask(Asking what, std::int32_t n);
     void showSlots();
     void showSlot(int n, const Look* look, std::int64_t savedAt);

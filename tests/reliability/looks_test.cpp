@@ -273,6 +273,42 @@ TEST_F(LooksTest, SlotsSaveLoadReplaceAfterAskingAndDelete) {
     EXPECT_EQ(rig->lookStore().slots().count(12), 1u) << "slots outlast the run";
 }
 
+// A reset erases the slots at once and shows the fresh screen 0.3 s later:
+// in between, the look on the screen is the one erased, and My looks is not
+// there to save it, wear a slot or delete one.
+TEST_F(LooksTest, BetweenAResetAndTheFreshScreenNoSlotIsSavedWornOrDeleted) {
+    const struct {
+        const char* name;
+        const char* during; // script lines within the reset's delay
+    } cases[] = {
+        {"save", "call Looks Looksave 1"},
+        {"save into a slot that held one", "call Looks Looksave 2\ncall Looks Lookconfirmyes"},
+        {"open the panel", "call Looks Lookspanelopen"},
+        {"wear", "call Looks Lookload 2"},
+        {"delete", "call Looks Lookdelete 2\ncall Looks Lookconfirmyes"},
+        {"the panel left open", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("call Allcosclick Headopen 2\nframes 1\ncall Looks Looksave 2\n"
+            "call Allcosclick Headopen 5\nframes 1\ncall Looks Lookspanelopen\n"
+            "call Test Delall\nframes 2");
+        EXPECT_FALSE(shown("Lookspanel")) << "the panel closes with the reset";
+        run(std::string(c.during) + "\nframes 2");
+        EXPECT_FALSE(shown("Lookspanel"));
+        EXPECT_FALSE(shown("Lookconfirm"));
+        EXPECT_TRUE(rig->lookStore().slots().empty());
+        EXPECT_EQ(panelText(rig->world()).find("저장했어요"), std::string::npos)
+            << "no slot is said saved: " << panelText(rig->world());
+        run("wait 0.5\nframes 2");
+        EXPECT_EQ(sprite("head"), "head/1") << "the fresh screen";
+        EXPECT_TRUE(rig->lookStore().slots().empty());
+        run("call Looks Looksave 1");
+        EXPECT_EQ(rig->lookStore().slots().count(1), 1u) << "saving is back";
+        rig->lookStore().eraseAll();
+    }
+}
+
 // A slot's time comes from the file, which another program or a clock gone
 // wrong may have written: outside the years the game can have saved in, the
 // slot says the time is unknown rather than drawing a nonsense date.
