@@ -24,7 +24,6 @@ const site = args.find((a) => !a.startsWith('--')) ?? join(repo, 'build-web/site
 const network = { offline: false, latency: 170, downloadThroughput: (9e6 / 8),
   uploadThroughput: (2e6 / 8) };
 
-const scriptUrl = (text) => `data:text/plain;base64,${Buffer.from(text).toString('base64')}`;
 const stateOf = (line) => JSON.parse(line.slice(line.indexOf(' ') + 1));
 const sorted = (values) => [...values].sort((a, b) => a - b);
 const at = (values, share) => values[Math.min(values.length - 1, Math.floor(values.length * share))];
@@ -37,11 +36,12 @@ async function newPhonePage(browser) {
 }
 
 // The session the desktop benchmark plays, each frame's work in the page.
-async function sessionFrames(browser, origin) {
+async function sessionFrames(browser, server) {
   const page = await newPhonePage(browser);
   const lines = listen(page);
   const session = readFileSync(join(repo, 'bench/session.txt'), 'utf8');
-  await page.goto(`${origin}/?measure=1&script=${scriptUrl(`${session}\nstate /end.json\n`)}`);
+  const script = server.script(`${session}\nstate /end.json\n`);
+  await page.goto(`${server.origin}/?measure=1&script=${script}`);
   await lines.next('dressup-state ', 600000);
   const frames = sorted(await page.evaluate(() => window.dressupMeasured.frames));
   await page.close();
@@ -50,10 +50,11 @@ async function sessionFrames(browser, origin) {
 }
 
 // Real taps through the start screen and the wardrobe, each waited out.
-async function tapLatencies(browser, origin) {
+async function tapLatencies(browser, server) {
   const page = await newPhonePage(browser);
   const lines = listen(page);
-  await page.goto(`${origin}/?measure=1&script=${scriptUrl('frames 3\nstate /where.json\nwait 30\n')}`);
+  const script = server.script('frames 3\nstate /where.json\nwait 30\n');
+  await page.goto(`${server.origin}/?measure=1&script=${script}`);
   const where = stateOf(await lines.next('dressup-state '));
   const box = await page.$eval('#canvas', (c) => {
     const r = c.getBoundingClientRect();
@@ -150,11 +151,11 @@ try {
     ({ firstFrameMs, wholeFrameMs, startMs, bytesBeforeFirstFrame });
   const figures = { cold: loadFigures(cold), kept: loadFigures(kept) };
   if (!loadsOnly) {
-    figures.session = await sessionFrames(browser, server.origin);
+    figures.session = await sessionFrames(browser, server);
     const { session } = figures;
     console.log(`session: ${session.frames} frames, median ${session.medianMs} ms, ` +
       `99th percentile ${session.p99Ms} ms, longest ${session.longestMs} ms`);
-    figures.taps = await tapLatencies(browser, server.origin);
+    figures.taps = await tapLatencies(browser, server);
     const { taps } = figures;
     console.log(`taps: ${taps.taps}, median ${taps.medianMs} ms, longest ${taps.longestMs} ms`);
   }

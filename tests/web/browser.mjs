@@ -1,7 +1,7 @@
 // Debian's chromium, headless, driven through the DevTools protocol, and the
 // page's server, for the browser tests and the page's benchmark.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -22,16 +22,33 @@ export async function launch(profile) {
   return { browser, profile: dir, forget: () => rmSync(dir, { recursive: true, force: true }) };
 }
 
-// Starts the page's server for FOLDER on a free port; resolves to its origin.
+// Starts the page's server for FOLDER on a free port; resolves to its origin,
+// and script(TEXT), which serves a script of the driver's language from a
+// scratch folder of the server and gives its path on the page's site (a page
+// runs no script from anywhere else).
 export function serve(folder) {
   return new Promise((resolve, reject) => {
+    const scratch = mkdtempSync(join(tmpdir(), 'dressup-served-'));
+    let scripts = 0;
     const server = spawn(process.execPath,
-      [new URL('../../tools/web/serve.mjs', import.meta.url).pathname, folder, '0'],
+      [new URL('../../tools/web/serve.mjs', import.meta.url).pathname, folder, '0', scratch],
       { stdio: ['ignore', 'pipe', 'inherit'] });
     server.stdout.setEncoding('utf8');
     server.stdout.on('data', (text) => {
       const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
-      if (m) resolve({ origin: `http://127.0.0.1:${m[1]}`, stop: () => server.kill() });
+      if (!m) return;
+      resolve({
+        origin: `http://127.0.0.1:${m[1]}`,
+        script(text) {
+          const name = `script${++scripts}.txt`;
+          writeFileSync(join(scratch, name), text);
+          return `/scratch/${name}`;
+        },
+        stop() {
+          server.kill();
+          rmSync(scratch, { recursive: true, force: true });
+        },
+      });
     });
     server.on('exit', (code) => reject(new Error(`the server ended (${code})`)));
   });

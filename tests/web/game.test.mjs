@@ -26,9 +26,6 @@ symlinkSync(site, live);
 before(async () => { server = await serve(live); });
 after(() => { server?.stop(); rmSync(scratch, { recursive: true, force: true }); });
 
-// Serves a script of the driver's language beside the page, by a data URL.
-const scriptUrl = (text) => `data:text/plain;base64,${Buffer.from(text).toString('base64')}`;
-
 async function openPage(browser, query = '', prepare) {
   const page = await browser.newPage();
   await page.emulate({ viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 13) Mobile' });
@@ -77,7 +74,7 @@ test('the start screen draws as in the desktop build', async () => {
   const wanted = readFileSync(join(scratch, 'start.png')).toString('base64');
   const { browser, forget } = await launch();
   try {
-    const { page, consoleLines } = await openPage(browser, `?script=${scriptUrl(script)}`);
+    const { page, consoleLines } = await openPage(browser, `?script=${server.script(script)}`);
     const shot = await consoleLines.next('dressup-shot ');
     const share = await differingShare(page, shot.slice('dressup-shot '.length), wanted);
     assert.ok(share < 0.01, `${(share * 100).toFixed(2)}% of the pixels differ`);
@@ -93,7 +90,7 @@ test('real touches on the dress button, a category tab and an item dress the dol
   const script = 'frames 3\nstate /before.json\nwait 8\nstate /after.json\n';
   const { browser, forget } = await launch();
   try {
-    const { page, consoleLines } = await openPage(browser, `?script=${scriptUrl(script)}`);
+    const { page, consoleLines } = await openPage(browser, `?script=${server.script(script)}`);
     const before = stateOf(await consoleLines.next('dressup-state '));
     assert.equal(objectNamed(before, 'head').sprite, 'head/1');
     const box = await canvasBox(page);
@@ -117,7 +114,7 @@ test('two real fingers on a sticker make it larger and turn it', async () => {
     o.activeInHierarchy && typeof o.sprite === 'string' && o.sprite.startsWith('sticker/'));
   const { browser, forget } = await launch();
   try {
-    const { page, consoleLines } = await openPage(browser, `?script=${scriptUrl(script)}`);
+    const { page, consoleLines } = await openPage(browser, `?script=${server.script(script)}`);
     const before = placedSticker(stateOf(await consoleLines.next('dressup-state ')));
     assert.ok(before, 'no sticker was placed');
     const box = await canvasBox(page);
@@ -157,7 +154,7 @@ test('a picture picked from the gallery puts its look on', async () => {
   const script = 'frames 3\nstate /before.json\nwait 10\nstate /after.json\n';
   const { browser, forget } = await launch();
   try {
-    const { page, consoleLines } = await openPage(browser, `?script=${scriptUrl(script)}`);
+    const { page, consoleLines } = await openPage(browser, `?script=${server.script(script)}`);
     const before = stateOf(await consoleLines.next('dressup-state '));
     assert.equal(objectNamed(before, 'head').sprite, 'head/1');
     const box = await canvasBox(page);
@@ -180,12 +177,14 @@ test('a picture picked from the gallery puts its look on', async () => {
   }
 });
 
-// The first state a script shows, in a browser of the given profile (a fresh
-// one when none), which is kept; the browser closes right after it.
-async function stateAfter(script, profile) {
+// The first state a script shows, on the store of that name in a browser of
+// the given profile (a fresh one when none), which is kept; the browser
+// closes right after it.
+async function stateAfter(script, store, profile) {
   const run = await launch(profile);
   try {
-    const { consoleLines } = await openPage(run.browser, `?script=${scriptUrl(script)}`);
+    const { consoleLines } = await openPage(run.browser,
+      `?script=${server.script(script)}&store=${store}`);
     return { state: stateOf(await consoleLines.next('dressup-state ')), profile: run.profile };
   } finally {
     await run.browser.close();
@@ -193,7 +192,7 @@ async function stateAfter(script, profile) {
 }
 
 async function prefsAfter(script, profile) {
-  const { state, profile: kept } = await stateAfter(script, profile);
+  const { state, profile: kept } = await stateAfter(script, 'unlocks', profile);
   return { prefs: state.prefs, profile: kept };
 }
 
@@ -220,11 +219,11 @@ test('a look saved in a slot survives a reload in the same profile', async () =>
   // The slot is saved once the panel's own write has long landed: only the
   // slot's own copy into the browser's storage can keep it.
   const saved = await stateAfter('frames 3\nclick Titlepanel1Looks\nwait 2\n' +
-    'click Lookslot1Save\nframes 10\nstate /saved.json\n');
+    'click Lookslot1Save\nframes 10\nstate /saved.json\n', 'looks');
   try {
     assert.ok(slotHolds(saved.state), 'the slot was not saved');
     const reloaded = await stateAfter('frames 3\nclick Titlepanel1Looks\nframes 10\n' +
-      'state /reloaded.json\n', saved.profile);
+      'state /reloaded.json\n', 'looks', saved.profile);
     assert.ok(slotHolds(reloaded.state), 'the slot is empty after the reload');
   } finally {
     rmSync(saved.profile, { recursive: true, force: true });
@@ -241,7 +240,7 @@ test('after the first visit the game plays without a network', async () => {
     await page.setOfflineMode(true);
     const offline = listen(page);
     // Into the wardrobe's second category: pictures never shown online.
-    await page.goto(`${server.origin}/?script=${scriptUrl('frames 3\nclick Titlepanel1Dress\n' +
+    await page.goto(`${server.origin}/?script=${server.script('frames 3\nclick Titlepanel1Dress\n' +
       'click Costab2\nframes 5\nstate /offline.json\n')}`);
     const state = stateOf(await offline.next('dressup-state '));
     assert.ok(objectNamed(state, 'DressButton2').activeInHierarchy, 'the dress category is open');
@@ -282,7 +281,7 @@ test('a new build replaces the kept one whole, never mixed with it', async () =>
     renameSync(`${live}.new`, live);
     // The kept build plays on while the new one is fetched whole beside it.
     const kept = listen(page);
-    await page.goto(`${server.origin}/?script=${scriptUrl('frames 3\nclick Titlepanel1Dress\n' +
+    await page.goto(`${server.origin}/?script=${server.script('frames 3\nclick Titlepanel1Dress\n' +
       'click Costab3\nframes 5\nstate /kept.json\n')}`);
     await kept.next('dressup-state ');
     assert.deepEqual([...new Set(builds)], [tag]);
@@ -296,7 +295,7 @@ test('a new build replaces the kept one whole, never mixed with it', async () =>
     // The next visit starts the new build, and every file it reads is its own.
     builds.length = 0;
     const moved = listen(page);
-    await page.goto(`${server.origin}/?script=${scriptUrl('frames 3\nclick Titlepanel1Dress\n' +
+    await page.goto(`${server.origin}/?script=${server.script('frames 3\nclick Titlepanel1Dress\n' +
       'click Costab4\nframes 5\nstate /moved.json\n')}`);
     await moved.next('dressup-state ');
     const afterMove = builds.slice(builds.lastIndexOf(tag) + 1);
@@ -314,7 +313,7 @@ test('a browser that refuses storage has the player told that progress is not ke
   const { browser, forget } = await launch();
   try {
     const { consoleLines } = await openPage(browser,
-      `?script=${scriptUrl('frames 3\nstate /refused.json\n')}`, (page) =>
+      `?script=${server.script('frames 3\nstate /refused.json\n')}&store=refused`, (page) =>
         page.evaluateOnNewDocument(() => {
           IDBFactory.prototype.open = () => { throw new DOMException('refused', 'UnknownError'); };
         }));

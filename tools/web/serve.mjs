@@ -2,7 +2,8 @@
 // browser takes it (brotli, else gzip). A build's own folder (b/TAG/) never
 // changes, so it is kept by the browser as it is; the page around it is
 // revalidated, so a new build is seen at once.
-//   node tools/web/serve.mjs FOLDER [PORT]   (PORT 0: any free one, printed)
+// A test's scratch folder, when given, is served under /scratch/ beside it.
+//   node tools/web/serve.mjs FOLDER [PORT] [SCRATCH]   (PORT 0: any free one, printed)
 import { createServer } from 'node:http';
 import { readdir, readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
@@ -10,6 +11,7 @@ import { brotliCompressSync, gzipSync, constants } from 'node:zlib';
 
 const root = normalize(process.argv[2] ?? 'build-web');
 const port = Number(process.argv[3] ?? 8080);
+const scratch = process.argv[4] ? normalize(process.argv[4]) : null;
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -47,8 +49,10 @@ async function answer(req, res) {
   const url = new URL(req.url, 'http://127.0.0.1');
   let rel = decodeURIComponent(url.pathname);
   if (rel.endsWith('/')) rel += 'index.html';
-  const path = normalize(join(root, rel));
-  if (path !== root && !path.startsWith(root + sep)) {
+  const scratched = scratch !== null && rel.startsWith('/scratch/');
+  const folder = scratched ? scratch : root;
+  const path = normalize(join(folder, scratched ? rel.slice('/scratch'.length) : rel));
+  if (path !== folder && !path.startsWith(folder + sep)) {
     res.writeHead(403).end();
     return;
   }

@@ -26,6 +26,16 @@ namespace {
 constexpr float kFixedStep = 1.0f / 60;
 // Far above any script of the game's tests, which may carry texts of megabytes.
 constexpr std::size_t kMaxScriptBytes = 64u << 20;
+
+// A page's script writes only into its scratch folder: a link's script must
+// never write over the progress. The desktop writes where it is told.
+std::string outputPath(const std::string& asked) {
+#ifdef __EMSCRIPTEN__
+    return scriptOutput(asked);
+#else
+    return asked;
+#endif
+}
 } // namespace
 
 bool App::frame(float dt, PointerState pointer) {
@@ -207,12 +217,12 @@ std::string App::command(const ScriptCommand& c) {
         if (!error.empty()) return "ad: " + error;
         break;
     case K::Shot:
-        if (!host_.screenshot(c.name, error)) return "shot: " + error;
+        if (!host_.screenshot(outputPath(c.name), error)) return "shot: " + error;
         break;
     case K::State:
-        if (!writeState(world_, c.name, error)) return "state: " + error;
+        if (!writeState(world_, outputPath(c.name), error)) return "state: " + error;
 #ifdef __EMSCRIPTEN__
-        announceFile("dressup-state", c.name, false);
+        announceFile("dressup-state", outputPath(c.name), false);
 #endif
         break;
     case K::Key:

@@ -57,6 +57,16 @@ void eachFrame(void* held) {
 }
 } // namespace
 
+std::string scriptOutput(const std::string& path) {
+    std::string name;
+    for (char c : path.substr(path.find_last_of('/') + 1))
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '.' || c == '_' || c == '-')
+            name += c;
+    if (name.empty() || name == "." || name == "..") name = "output";
+    return std::string(kScratchFolder) + "/" + name;
+}
+
 void tellFrameWhole() {
     static bool told = false;
     if (!std::exchange(told, true)) pageFrameWhole();

@@ -9,8 +9,11 @@
 //   without it: a picture or a sound shows or plays once it has arrived.
 // - The browser calls each frame (callEachBrowserFrame): the game returns to
 //   it between frames, and what the frames need lives on the heap meanwhile.
-// - Progress lives in kSaveFolder, kept in the browser's IndexedDB; a write is
-//   only landed once persistStorage() has told it is there.
+// - Progress lives in the file the page names with --prefs, kept in the
+//   browser's IndexedDB; a write is only landed once persistStorage() has told
+//   it is there.
+// - A script's shots and states go into kScratchFolder whatever path they
+//   name, so that a script never writes over the progress (scriptOutput).
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +21,12 @@
 namespace dressup {
 
 inline constexpr const char* kPageRoot = "/game";
-inline constexpr const char* kSaveFolder = "/save";
+inline constexpr const char* kScratchFolder = "/scratch";
+
+// Where a script's shot or state asked at path is written: in kScratchFolder,
+// under the last part of path with only letters, digits, '.', '_' and '-'
+// kept ("output" when nothing is left).
+std::string scriptOutput(const std::string& path);
 
 // Whether path is here (or is none of the page's files, or could not be
 // fetched: it will never come); if not, it is fetched meanwhile, and a later

@@ -1,14 +1,16 @@
 // The page around the game: fetches the files the first screen needs (with a
 // loading bar), keeps progress in IndexedDB, fetches any other file when the
 // game first opens it, turns the browser's back button into the game's Esc,
-// and runs a script given as ?script=URL, printing its shots and states on
+// and runs a script given as ?script=PATH, printing its shots and states on
 // the console. It lives in its build's folder (b/TAG/) and takes every file
 // from there, so a page never mixes two builds.
+//
+// A script runs only from the page's own site, on a store of its own: a link
+// from anywhere else could otherwise unlock or erase a player's progress.
 'use strict';
 (() => {
   const base = new URL('.', document.currentScript.src).href;
   const root = '/game';
-  const save = '/save';
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
@@ -99,18 +101,47 @@
     }));
   }
 
-  // The save folder in IndexedDB; a browser that refuses it leaves the game a
-  // folder it cannot write, and the game tells the player progress is not kept.
-  async function openStorage() {
+  // The script given as ?script=, when it is a path of this page's own site
+  // (relative, absolute or the whole address); anything else is refused.
+  function scriptAsked() {
+    const asked = params.get('script');
+    if (asked === null) return null;
+    let url = null;
+    try { url = new URL(asked, location.href); } catch (e) { /* refused below */ }
+    // A blob: address carries the site it was made on, but not its protocol.
+    if (url?.origin === location.origin && url.protocol === location.protocol) return url;
+    console.error(`dressup: the script "${asked.slice(0, 200)}" is refused: ` +
+      'only a script of this page\'s own site runs');
+    return null;
+  }
+
+  // Which progress the game plays on: the player's own, or for a script the
+  // store named by ?store=NAME (kept in the browser, so that a test can reload
+  // it or open it in two tabs) or, without one, a fresh one for this page alone.
+  function storeAsked(script) {
+    if (!script) return { folder: '/save', kept: true };
+    const name = params.get('store');
+    if (name === null) return { folder: '/fresh', kept: false };
+    if (/^[A-Za-z0-9_-]{1,64}$/.test(name)) return { folder: `/scripted/${name}`, kept: true };
+    console.error(`dressup: the store name "${name.slice(0, 200)}" is refused ` +
+      '(letters, digits, _ and - only): the script plays on a fresh store');
+    return { folder: '/fresh', kept: false };
+  }
+
+  // The store's folder, in IndexedDB when kept (named by the folder); a
+  // browser that refuses it leaves the game a folder it cannot write, and the
+  // game tells the player progress is not kept.
+  async function openStorage(store) {
+    FS.mkdirTree(store.folder);
+    if (!store.kept) return `${store.folder}/prefs.sqlite3`;
     if (navigator.storage?.persist) navigator.storage.persist().catch(() => {});
-    FS.mkdir(save);
     try {
-      FS.mount(IDBFS, {}, save);
-      if (await syncStorage(true)) return `${save}/prefs.sqlite3`;
+      FS.mount(IDBFS, {}, store.folder);
+      if (await syncStorage(true)) return `${store.folder}/prefs.sqlite3`;
     } catch (e) {
       console.error(`dressup: storage: ${e.message}`);
     }
-    try { FS.unmount(save); } catch (e) { /* it was not mounted */ }
+    try { FS.unmount(store.folder); } catch (e) { /* it was not mounted */ }
     FS.mkdir('/unwritable');
     FS.chmod('/unwritable', 0o555);
     return '/unwritable/none/prefs.sqlite3';
@@ -251,9 +282,11 @@
     if (!r.ok) throw new Error(`files.json: ${r.status}`);
     return r.json();
   });
-  const scriptReady = params.get('script')
-    ? fetch(params.get('script')).then((r) => {
-      if (!r.ok) throw new Error(`script ${params.get('script')}: ${r.status}`);
+  const script = scriptAsked();
+  // A redirect could lead anywhere: the script is only the address's own.
+  const scriptReady = script
+    ? fetch(script, { redirect: 'error', credentials: 'same-origin' }).then((r) => {
+      if (!r.ok) throw new Error(`script ${script.pathname}: ${r.status}`);
       return r.text();
     })
     : Promise.resolve(null);
@@ -286,7 +319,7 @@
 
   async function start() {
     try {
-      const [files, script] = await Promise.all([startReady, scriptReady]);
+      const [files, scriptText] = await Promise.all([startReady, scriptReady]);
       if (await moveToNewerBuild(true).catch(() => false)) return;
       // The other files are there, empty, until they are first read. Made
       // in their folder's node: thousands of whole-path lookups cost the
@@ -304,9 +337,12 @@
         folder.node_ops.mknod(folder, path.slice(cut + 1), 0o100644, 0);
       }
       for (const [rel, bytes] of files) writeGameFile(rel, bytes);
-      const args = ['--root', root, '--pictures', '/captures', '--prefs', await openStorage()];
-      if (script !== null) {
-        FS.writeFile('/script.txt', script);
+      const args = ['--root', root, '--pictures', '/captures',
+        '--prefs', await openStorage(storeAsked(script))];
+      if (scriptText !== null) {
+        // Its shots and states go into a scratch folder, beside nothing kept.
+        FS.mkdirTree('/scratch');
+        FS.writeFile('/script.txt', scriptText);
         args.push('--script', '/script.txt');
       }
       loading.style.display = 'none';
