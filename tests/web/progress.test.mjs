@@ -1,6 +1,7 @@
 // The player's progress in the page: a link runs no script but one of the
-// page's own site, and a script plays on a store of its own, writing its
-// shots and states beside nothing kept.
+// page's own site, a script plays on a store of its own, writing its shots
+// and states beside nothing kept, and a database the browser takes away
+// under the page is opened anew.
 //   node --test tests/web/   (after tools/web.sh --build)
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -126,5 +127,47 @@ test('a script never touches the player\'s progress, whatever it does and wherev
   } finally {
     await browser.close();
     forget();
+  }
+});
+
+const stateOf = (line) => JSON.parse(line.slice(line.indexOf(' ') + 1));
+
+test('an unlock made after the browser deleted the page\'s database under it is kept', async () => {
+  // The page waits in its first wait while the test takes the database away.
+  const unlock = 'frames 3\nstate /before.json\nwait 5\nclick Titlepanel1Dress\nclick Costab1\n' +
+    'click Headinpage2\nad complete\nclick HeadLock41\nwait 8\nstate /unlocked.json\n';
+  const cases = [
+    ['the site\'s storage cleared', async (page) => {
+      const cdp = await page.target().createCDPSession();
+      await cdp.send('Storage.clearDataForOrigin', { origin: server.origin, storageTypes: 'indexeddb' });
+    }],
+    ['the database deleted', (page) => page.evaluate((name) => new Promise((resolve, reject) => {
+      const deleting = indexedDB.deleteDatabase(name);
+      deleting.onsuccess = resolve;
+      deleting.onerror = () => reject(deleting.error);
+      deleting.onblocked = () => reject(new Error('the page\'s connection blocks the deletion'));
+    }), '/scripted/deleted')],
+  ];
+  for (const [what, takeAway] of cases) {
+    const { browser, forget } = await launch();
+    try {
+      const { page, consoleLines } =
+        await openPage(browser, `?script=${server.script(unlock)}&store=deleted`);
+      const before = stateOf(await consoleLines.next('dressup-state '));
+      assert.equal(before.prefs.Head41, undefined, what);
+      await takeAway(page);
+      const unlocked = stateOf(await consoleLines.next('dressup-state ', 60000));
+      assert.equal(unlocked.prefs.Head41, 1, `${what}: the item was not unlocked`);
+      const message = unlocked.objects.find((o) => o.name === 'Custompaneltext').text;
+      assert.match(message, /잠금해제 되었습니다/, `${what}: the panel says ${message}`);
+      await page.close();
+      const again = await openPage(browser, `?script=${server.script('frames 3\nstate /again.json\n')}` +
+        '&store=deleted');
+      const reloaded = stateOf(await again.consoleLines.next('dressup-state '));
+      assert.equal(reloaded.prefs.Head41, 1, `${what}: the unlock was lost`);
+    } finally {
+      await browser.close();
+      forget();
+    }
   }
 });

@@ -94,9 +94,37 @@
     return true;
   }
 
+  // The kept store's folder, which names its IndexedDB database; null before
+  // it is mounted, and for a store kept in memory alone.
+  let keptFolder = null;
+
+  // The browser may close the database under the game (its storage cleared,
+  // the database deleted): every copy through that connection fails from then
+  // on. So the connection is let go then, and the next copy opens the
+  // database anew and writes the whole store into it.
+  function letConnectionGo(db) {
+    if (!db || IDBFS.dbs[keptFolder] !== db) return;
+    delete IDBFS.dbs[keptFolder];
+    try { db.close(); } catch (e) { /* closed already */ }
+  }
+
+  function watchConnection() {
+    const db = IDBFS.dbs[keptFolder];
+    if (!db || db.dressupWatched) return;
+    db.dressupWatched = true;
+    db.addEventListener('close', () => letConnectionGo(db));
+    // Another tab deleting or upgrading the database waits for this one to close.
+    db.addEventListener('versionchange', () => letConnectionGo(db));
+  }
+
   function syncStorage(populate) {
     return new Promise((resolve) => FS.syncfs(populate, (error) => {
-      if (error) console.error(`dressup: storage: ${error.message ?? error}`);
+      if (error) {
+        console.error(`dressup: storage: ${error.message ?? error}`);
+        letConnectionGo(IDBFS.dbs[keptFolder]);
+      } else {
+        watchConnection();
+      }
       resolve(!error);
     }));
   }
@@ -137,6 +165,7 @@
     if (navigator.storage?.persist) navigator.storage.persist().catch(() => {});
     try {
       FS.mount(IDBFS, {}, store.folder);
+      keptFolder = store.folder;
       if (await syncStorage(true)) return `${store.folder}/prefs.sqlite3`;
     } catch (e) {
       console.error(`dressup: storage: ${e.message}`);
