@@ -1,5 +1,7 @@
 #include "dressup/menubasic.h"
 
+#include "dressup/allcosclick.h"
+
 #include "looks/look_keeper.h"
 #include "looks/picture_look.h"
 
@@ -44,9 +46,9 @@ void Menubasic::Resetpanelclose() {
 }
 
 void Menubasic::Delall() {
-    for (Ref<SpriteRenderer> layer : {head, hairback, body})
-        if (auto* r = world().get(layer)) r->sprite = tuming;
-    if (auto* image = world().get(back)) image->sprite = white;
+    Allcosclick* outfit = world().findComponent<Allcosclick>();
+    if (!outfit) return logLine("menu", "Delall: no outfit to clear");
+    outfit->wear(Look{});
 }
 
 void Menubasic::Menuallopen() {

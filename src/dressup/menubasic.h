@@ -6,8 +6,9 @@
 // Rules:
 // - The settings panel always opens without the reset question, however it was
 //   closed before.
-// - Clearing the picture puts the transparent sprite on the three character
-//   layers and white on the background; stickers, panels and stored values stay.
+// - Clearing the picture takes every item off the worn look (Allcosclick): the
+//   three character layers show nothing and the background is white; stickers,
+//   panels and stored values stay.
 // - Hiding the menus switches off every menu object and shows the one button
 //   that brings them back; showing them switches every menu object on, whatever
 //   its state before, and hides that button.
@@ -25,8 +26,6 @@
 
 namespace dressup {
 
-class SpriteRenderer;
-class Image;
 class Text;
 
 class Menubasic : public Component {
@@ -34,12 +33,6 @@ class Menubasic : public Component {
     ObjectRef setpanel;
     // The question asked before all progress is erased.
     ObjectRef resetpanel;
-    Ref<SpriteRenderer> head;
-    Ref<SpriteRenderer> hairback;
-    Ref<SpriteRenderer> body;
-    Ref<Image> back;
-    Sprite tuming;
-    Sprite white;
     std::vector<ObjectRef> menuall;
     ObjectRef allopenbutton;
     // The message panel that confirms a capture.

@@ -53,18 +53,16 @@ void Randomcharacter::Randomopen() {
         return items[std::size_t(rng.range(0, int(items.size()) - 1))];
     };
 
+    Look next = outfit->look();
     int head = 0;
     if (const auto heads = usableItems(*outfit, CostumeCategory::Head); !heads.empty())
-        outfit->dress(CostumeCategory::Head, head = pick(heads));
+        next.head = head = pick(heads);
 
     // Item 0 stands for no back hair at all; a back hair matches the fringe.
     auto hair = usableItems(*outfit, CostumeCategory::Overalls);
     if (head) hair = matchingHair(head, hair);
     const int hairChoice = rng.range(0, int(hair.size()));
-    if (hairChoice == 0)
-        outfit->Overallclose();
-    else
-        outfit->dress(CostumeCategory::Overalls, hair[std::size_t(hairChoice) - 1]);
+    next.hair = hairChoice == 0 ? 0 : hair[std::size_t(hairChoice) - 1];
 
     std::vector<std::pair<CostumeCategory, std::vector<int>>> bodies;
     for (const CategoryInfo& c : categories())
@@ -73,11 +71,12 @@ void Randomcharacter::Randomopen() {
                 bodies.emplace_back(c.category, std::move(items));
     if (!bodies.empty()) {
         const auto& [category, items] = bodies[std::size_t(rng.range(0, int(bodies.size()) - 1))];
-        outfit->dress(category, pick(items));
+        setItem(next, category, pick(items));
     }
 
     if (const auto backs = usableItems(*outfit, CostumeCategory::Background); !backs.empty())
-        outfit->dress(CostumeCategory::Background, pick(backs));
+        next.background = pick(backs);
+    outfit->wear(next);
 }
 
 } // namespace dressup

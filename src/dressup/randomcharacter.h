@@ -8,8 +8,8 @@
 //   hair is usable.
 // - The back hair is of the head's hair colour (res/traits): none is picked
 //   of another colour; a head whose colour is not listed takes any.
-// - It dresses through the outfit operations of Allcosclick, as the item
-//   buttons do, and writes nothing to the preference store.
+// - The outfit is put on as one change of the worn look (Allcosclick), and
+//   nothing is written to the preference store.
 // - The numbers come from the world's seedable generator; without one, from a
 //   generator of its own with a fixed seed, so that runs repeat.
 #include <optional>

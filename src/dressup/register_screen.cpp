@@ -42,12 +42,6 @@ void registerScreenComponents(TypeRegistry& r) {
     r.add<Menubasic>("Menubasic")
         .field("setpanel", &Menubasic::setpanel)
         .field("resetpanel", &Menubasic::resetpanel)
-        .field("head", &Menubasic::head)
-        .field("hairback", &Menubasic::hairback)
-        .field("body", &Menubasic::body)
-        .field("back", &Menubasic::back)
-        .field("tuming", &Menubasic::tuming)
-        .field("white", &Menubasic::white)
         .field("menuall", &Menubasic::menuall)
         .field("allopenbutton", &Menubasic::allopenbutton)
         .field("Custompanel", &Menubasic::Custompanel)
@@ -62,16 +56,7 @@ void registerScreenComponents(TypeRegistry& r) {
         .op("Menuallclose", &Menubasic::Menuallclose)
         .op("Capture", &Menubasic::Capture);
 
-    r.add<Characterload>("Characterload")
-        .field("blank", &Characterload::blank)
-        .field("white", &Characterload::white)
-        .field("head", &Characterload::head)
-        .field("headchange", &Characterload::headchange)
-        .field("body", &Characterload::body)
-        .field("bodychange", &Characterload::bodychange)
-        .field("back", &Characterload::back)
-        .field("backchange", &Characterload::backchange)
-        .op("Characteropen1", &Characterload::Characteropen1);
+    r.add<Characterload>("Characterload").op("Characteropen1", &Characterload::Characteropen1);
 
     r.add<Background>("Background")
         .field("backgrounob", &Background::backgrounob)

@@ -9,50 +9,45 @@
 namespace dressup {
 
 void Skinmatch::onStart() {
-    follow();
+    if (Allcosclick* outfit = world().findComponent<Allcosclick>())
+        outfit->addFollower(*this);
+    else
+        logLine("skin", "no outfit to follow");
 }
 
-void Skinmatch::onUpdate() {
-    follow();
+void Skinmatch::follow(const Look& worn) {
+    if (!seen_ || seen_->head != worn.head) followHead(worn.head);
+    if (!seen_ || seen_->body != worn.body || seen_->bodyCategory != worn.bodyCategory)
+        followBody(worn.bodyCategory, worn.body);
+    seen_ = worn;
 }
 
-void Skinmatch::follow() {
-    const SpriteRenderer* h = world().get(head);
-    const SpriteRenderer* b = world().get(body);
-    if (h && (!seen_ || !(h->sprite == head_))) followHead(h->sprite);
-    if (b && (!seen_ || !(b->sprite == body_))) followBody(b->sprite);
-    seen_ = true;
-}
-
-void Skinmatch::followHead(const Sprite& worn) {
-    head_ = worn;
-    if (worn.empty() || worn == tuming) return;
+void Skinmatch::followHead(int head) {
+    if (head == 0) return;
     if (!tonesRead_) {
         tones_ = ItemTraits::read(world().resources().root() + "/res", "head");
         tonesRead_ = true;
     }
-    const ItemTrait* tone = tones_.find(worn.name(), "skin");
-    if (!tone) return logLine("skin", worn.name() + " has no skin tone listed; the tint stays");
+    const std::string picture = categoryInfo(CostumeCategory::Head).pictureOf(head);
+    const ItemTrait* tone = tones_.find(picture, "skin");
+    if (!tone) return logLine("skin", picture + " has no skin tone listed; the tint stays");
     if (SpriteRenderer* s = world().get(skin)) s->color = tone->color;
 }
 
-void Skinmatch::followBody(const Sprite& worn) {
-    body_ = worn;
-    const std::string& name = worn.name();
-    const bool outfit = !worn.empty() && !(worn == tuming) && name.rfind("body/", 0) == 0;
-    const std::string number = outfit ? name.substr(5) : std::string();
+void Skinmatch::followBody(CostumeCategory category, int item) {
+    // An outfit's skin and front are numbered like its picture.
+    const CategoryInfo& c = categoryInfo(category);
+    const std::string number = item ? c.pictureOf(item).substr(c.folder.size() + 1) : std::string();
     Resources& res = world().resources();
-    if (SpriteRenderer* s = world().get(skin))
-        s->sprite = outfit && res.has("skin/" + number) ? res.sprite("skin/" + number) : tuming;
-    if (SpriteRenderer* f = world().get(bodyfront))
-        f->sprite =
-            outfit && res.has("bodyfront/" + number) ? res.sprite("bodyfront/" + number) : tuming;
+    const auto part = [&](const std::string& folder) {
+        return item && res.has(folder + "/" + number) ? res.sprite(folder + "/" + number) : tuming;
+    };
+    if (SpriteRenderer* s = world().get(skin)) s->sprite = part("skin");
+    if (SpriteRenderer* f = world().get(bodyfront)) f->sprite = part("bodyfront");
 }
 
 void registerSkinmatch(TypeRegistry& r) {
     r.add<Skinmatch>("Skinmatch")
-        .field("head", &Skinmatch::head)
-        .field("body", &Skinmatch::body)
         .field("skin", &Skinmatch::skin)
         .field("bodyfront", &Skinmatch::bodyfront)
         .field("tuming", &Skinmatch::tuming);

@@ -9,16 +9,18 @@
 // `head`.
 //
 // Rules:
-// - Whatever puts a sprite on `head` or `body` (a button, the saved outfit, a
-//   random outfit, clearing the picture), the layers follow before the frame
-//   is drawn: the component compares the two sprites every frame and once
-//   before the first.
-// - A body sprite that is not an outfit (`tuming`, or none) shows no skin and
-//   no front; an outfit without a front part shows `tuming` on `bodyfront`.
-// - A head without a listed tone leaves the tint as it was (logged once per
-//   head).
+// - It follows the worn look (Allcosclick): whatever changes the head or the
+//   body item (a button, the saved outfit, a random outfit, clearing the
+//   picture), the two layers follow in the same step, before the frame is
+//   drawn.
+// - No body item shows no skin and no front; an outfit without a front part
+//   shows `tuming` on `bodyfront`.
+// - A head without a listed tone, or no head, leaves the tint as it was (a
+//   head without one is logged each time it is put on).
+#include <optional>
 #include <string>
 
+#include "dressup/allcosclick.h"
 #include "dressup/item_traits.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -29,26 +31,22 @@ namespace dressup {
 class SpriteRenderer;
 class TypeRegistry;
 
-class Skinmatch : public Component {
+class Skinmatch : public Component, public LookFollower {
   public:
-    Ref<SpriteRenderer> head;
-    Ref<SpriteRenderer> body;
     Ref<SpriteRenderer> skin;
     Ref<SpriteRenderer> bodyfront;
     Sprite tuming;
 
     void onStart() override;
-    void onUpdate() override;
+    void follow(const Look& worn) override;
 
   private:
-    void follow();
-    void followHead(const Sprite& worn);
-    void followBody(const Sprite& worn);
+    void followHead(int head);
+    void followBody(CostumeCategory category, int item);
 
     bool tonesRead_ = false;
     ItemTraits tones_;
-    Sprite head_, body_;
-    bool seen_ = false;
+    std::optional<Look> seen_; // the parts followed last
 };
 
 void registerSkinmatch(TypeRegistry& r);

@@ -4,14 +4,15 @@
 // Rules:
 // - Each category but the stickers has a mark object <Category>Worn (made
 //   before the first frame, showing `sprite`) that lies over the button of the
-//   item its layer shows, as a child of that button: it shows while the
-//   button's page is shown and hides with it.
-// - What is worn is what the layer shows, however it got there (a button,
-//   Random, an unlock, a cleared picture): when the layer shows no item of the
-//   category, its mark is hidden.
+//   item worn, as a child of that button: it shows while the button's page is
+//   shown and hides with it.
+// - It follows the worn look (Allcosclick), however it changed (a button,
+//   Random, an unlock, a cleared picture): when no item of a category is worn,
+//   or the item has no button, its mark is hidden.
 // - The marks take no taps: the button under a mark is pressed as before.
 #include <array>
 
+#include "dressup/allcosclick.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/video/resources.h"
@@ -19,24 +20,19 @@
 
 namespace dressup {
 
-class Allcosclick;
 class Allbuttonimage;
 
-class Wornmark : public Component {
+class Wornmark : public Component, public LookFollower {
   public:
     Sprite sprite;
 
     void onStart() override;
-    void onUpdate() override;
+    void follow(const Look& worn) override;
 
   private:
-    Sprite shown(const Allcosclick& outfit, Layer layer) const;
-    void place(const Allcosclick& outfit, const Allbuttonimage& buttons, const CategoryInfo& c);
+    void place(const Allbuttonimage* buttons, const CategoryInfo& c, int item);
 
     std::array<ObjectRef, kCategoryCount> marks_{};
-    // What the four layers showed when the marks were last placed.
-    std::array<Sprite, 4> layers_{};
-    bool placed_ = false;
 };
 
 } // namespace dressup

@@ -125,6 +125,44 @@ void readItems(const json& items, int backHairs, Look& look, LeftOut& leftOut) {
 }
 } // namespace
 
+int itemIn(const Look& look, CostumeCategory c) {
+    switch (categoryInfo(c).layer) {
+    case Layer::Head:
+        return look.head;
+    case Layer::Hairback:
+        return look.hair;
+    case Layer::Body:
+        return look.bodyCategory == c ? look.body : 0;
+    case Layer::Background:
+        return look.background;
+    case Layer::Sticker:
+        break;
+    }
+    return 0;
+}
+
+void setItem(Look& look, CostumeCategory c, int item) {
+    switch (categoryInfo(c).layer) {
+    case Layer::Head:
+        look.head = item;
+        break;
+    case Layer::Hairback:
+        look.hair = item;
+        break;
+    case Layer::Body:
+        if (item || look.bodyCategory == c) {
+            look.bodyCategory = item ? c : Look{}.bodyCategory;
+            look.body = item;
+        }
+        break;
+    case Layer::Background:
+        look.background = item;
+        break;
+    case Layer::Sticker:
+        break;
+    }
+}
+
 std::string writeLook(const Look& look) {
     json items = json::object();
     if (look.head) items["Head"] = look.head;

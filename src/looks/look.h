@@ -16,6 +16,23 @@
 //   is read. Only a text that is not a look at all (not JSON, not an object,
 //   nested deeper than any look, a version this game does not know) is
 //   refused. A line quotes at most the start of the value it leaves out.
+//
+// The look on the screen. What the character wears is one Look value, the
+// worn look, held by the dressing screen's Allcosclick; the layers are drawn
+// from it and never read back. It changes in one place, Allcosclick::wear, and
+// only through it: the item buttons (the dressing operations, the back hair
+// taken off), the cleared picture (Menubasic), the saved outfit
+// (Characterload), a random outfit (Randomcharacter) and a look put on (the
+// keeper's undo, redo, slots, pictures and previews, through look_screen.h).
+// Each change is followed in the same step, before anything else runs, in
+// this order: the layers whose part changed show it (head, hairback, body,
+// the background picture), then the followers are told in the order they
+// were added: the skin and headwear layers (Skinmatch) and the worn marks
+// (Wornmark). The placed stickers are objects the player moves by hand; a
+// look's stickers are read off them. At the end of the frame the keeper
+// (look_keeper.h) takes the worn look and the stickers and, when they differ
+// from what it kept, writes the look to the kept-look store before the frame
+// is drawn.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +60,12 @@ struct Look {
     std::vector<PlacedSticker> stickers;
     bool operator==(const Look&) const = default;
 };
+
+// The item of category `c` the look wears (0: none; stickers are no item).
+int itemIn(const Look& look, CostumeCategory c);
+// Puts item `item` of category `c` on the look in place of what its layer
+// wore (0 takes the item off).
+void setItem(Look& look, CostumeCategory c, int item);
 
 constexpr int kLookVersion = 1;
 // More stickers than any picture needs; a text naming more is cut there.

@@ -2,10 +2,11 @@
 // LookKeeper: keeps the player's look, its slots and its history.
 //
 // Rules:
-// - At the end of every frame the keeper reads the dressing screen's look
-//   (look_screen.h). A look that differs from the one kept is written at once,
-//   before the frame is drawn, so a change is on disk when it shows. While a
-//   sticker is held nothing is read: the drop is the change.
+// - At the end of every frame the keeper takes the dressing screen's look
+//   (look_screen.h: the worn look and the placed stickers; no layer is read).
+//   A look that differs from the one kept is written at once, before the
+//   frame is drawn, so a change is on disk when it shows. While a sticker is
+//   held nothing is taken: the drop is the change.
 // - A change is one step of the history once it has settled (a sticker let go
 //   may still meet the trash can for a moment: the drop and the throw are one
 //   step). Undo and redo go back and forth through at most kHistorySteps

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dressup/allcosclick.h"
-#include "dressup/menubasic.h"
 #include "platform/core/components.h"
 #include "platform/core/world.h"
 #include "state/flag_stores.h"
@@ -13,17 +12,6 @@ namespace dressup {
 
 namespace {
 using C = CostumeCategory;
-
-int numberIn(const std::vector<Sprite>& list, const Sprite& sprite) {
-    if (sprite.empty()) return 0;
-    const auto it = std::find(list.begin(), list.end(), sprite);
-    return it == list.end() ? 0 : int(it - list.begin()) + 1;
-}
-
-const Sprite* spriteOf(const World& w, Ref<SpriteRenderer> layer) {
-    const SpriteRenderer* r = w.get(layer);
-    return r ? &r->sprite : nullptr;
-}
 
 struct StickerOnScreen {
     int order;
@@ -72,23 +60,7 @@ std::optional<ScreenLook> readScreenLook(const World& w) {
     const Allcosclick* outfit = w.findComponent<Allcosclick>();
     if (!outfit) return std::nullopt;
     ScreenLook out;
-    Look& look = out.look;
-    if (const Sprite* s = spriteOf(w, outfit->head))
-        look.head = numberIn(outfit->sprites(C::Head), *s);
-    if (const Sprite* s = spriteOf(w, outfit->hairback))
-        look.hair = numberIn(outfit->sprites(C::Overalls), *s);
-    if (const Sprite* s = spriteOf(w, outfit->body)) {
-        for (const CategoryInfo& c : categories()) {
-            if (c.store != FlagStore::Body) continue;
-            if (const int n = numberIn(outfit->sprites(c.category), *s)) {
-                look.bodyCategory = c.category;
-                look.body = n;
-                break;
-            }
-        }
-    }
-    if (const Image* back = w.get(outfit->Background))
-        look.background = numberIn(outfit->sprites(C::Background), back->sprite);
+    out.look = outfit->look();
     readStickers(w, out);
     return out;
 }
@@ -97,7 +69,6 @@ PutOn putOnScreen(World& w, const Look& look) {
     PutOn put;
     Allcosclick* outfit = w.findComponent<Allcosclick>();
     if (!outfit) return put;
-    const Menubasic* menu = w.findComponent<Menubasic>();
     // An item that may be put on: unlocked here and among the screen's pictures.
     const auto usable = [&](C c, int item) {
         if (!item) return true;
@@ -115,21 +86,15 @@ PutOn putOnScreen(World& w, const Look& look) {
         }
         return true;
     };
-    const auto clear = [&](Ref<SpriteRenderer> layer) {
-        if (SpriteRenderer* r = w.get(layer)) r->sprite = outfit->tuming;
-    };
-    if (usable(C::Head, look.head))
-        look.head ? outfit->dress(C::Head, look.head) : clear(outfit->head);
-    if (usable(C::Overalls, look.hair))
-        look.hair ? outfit->dress(C::Overalls, look.hair) : outfit->Overallclose();
-    if (usable(look.bodyCategory, look.body))
-        look.body ? outfit->dress(look.bodyCategory, look.body) : clear(outfit->body);
-    if (usable(C::Background, look.background)) {
-        if (look.background)
-            outfit->dress(C::Background, look.background);
-        else if (Image* back = w.get(outfit->Background); back && menu)
-            back->sprite = menu->white;
+    Look items = outfit->look();
+    if (usable(C::Head, look.head)) items.head = look.head;
+    if (usable(C::Overalls, look.hair)) items.hair = look.hair;
+    if (usable(look.bodyCategory, look.body)) {
+        items.bodyCategory = look.bodyCategory;
+        items.body = look.body;
     }
+    if (usable(C::Background, look.background)) items.background = look.background;
+    outfit->wear(items);
 
     std::vector<PlacedSticker> wanted;
     for (const PlacedSticker& s : look.stickers)

@@ -1,17 +1,16 @@
 #pragma once
-// The look as the dressing screen shows it: read off its layers and stickers,
-// and put on them.
+// The look on the dressing screen: its items and its placed stickers, and
+// putting a look on them.
 //
 // Rules:
-// - What the character wears is the sprite each layer shows: item n of a
-//   category is element n - 1 of the category's list in Allcosclick, the
-//   transparent sprite is an empty layer and Menubasic's white is the plain
-//   background. A sprite in no list reads as an empty part.
+// - The items are the worn look that Allcosclick holds; nothing is read off
+//   the layers.
 // - Stickers are the placed copies of the sticker template that stay after
 //   this frame, back to front (drawing order, then the order they were made).
-// - A look is put on in full: every part is set, stickers placed anew. A part
-//   that cannot be (a locked item, a number the screen has no picture for) is
-//   left as the screen had it and counted.
+// - A look is put on in full: its items as one change of the worn look, its
+//   stickers placed anew (those already as the look has them stay). A part
+//   that cannot be put on (a locked item, a number the screen has no picture
+//   for) is left as the screen had it and counted.
 #include <optional>
 #include <string>
 #include <vector>

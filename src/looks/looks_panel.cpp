@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "dressup/allcosclick.h"
-#include "dressup/menubasic.h"
 #include "looks/look_keeper.h"
 #include "looks/look_screen.h"
 #include "platform/core/components.h"
@@ -190,12 +189,11 @@ void Looks::showSlot(int n, const Look* look, std::int64_t savedAt) {
     World& w = world();
     const ObjectRef slot = Lookslot[std::size_t(n) - 1];
     const Allcosclick* outfit = w.findComponent<Allcosclick>();
-    const Menubasic* menu = w.findComponent<Menubasic>();
     using C = CostumeCategory;
     const bool shown = look && outfit;
     const Sprite* back =
         shown ? (look->background ? itemSprite(*outfit, C::Background, look->background)
-                                  : (menu ? &menu->white : nullptr))
+                                  : &outfit->white)
               : nullptr;
     setImage(w, slotPart(w, slot, "Thumb/Back"), back);
     setImage(w, slotPart(w, slot, "Thumb/Hair"),
