@@ -78,6 +78,11 @@ RunOptions runOptionsFor(const GameOptions& options, World& world, Host& host,
         if (shortcut == "redo") looks.redo(world);
     };
     run.onDrop = [&world, &looks](const std::string& path) { openPicture(world, looks, path); };
+    // The look as a captured picture carries it.
+    run.stateParts.push_back({"look", [&looks] {
+                                  return looks.current() ? writeLook(*looks.current())
+                                                         : std::string();
+                              }});
     run.adOutcome = [&ads](const std::string& text) -> std::string {
         AdOutcome outcome;
         if (!parseAdOutcome(text, outcome))

@@ -220,7 +220,8 @@ std::string App::command(const ScriptCommand& c) {
         if (!host_.screenshot(outputPath(c.name), error)) return "shot: " + error;
         break;
     case K::State:
-        if (!writeState(world_, outputPath(c.name), error)) return "state: " + error;
+        if (!writeState(world_, outputPath(c.name), error, options_.stateParts))
+            return "state: " + error;
 #ifdef __EMSCRIPTEN__
         announceFile("dressup-state", outputPath(c.name), false);
 #endif
@@ -312,7 +313,8 @@ int App::finish() {
     return exitCode_;
 }
 
-bool writeState(const World& world, const std::string& path, std::string& error) {
+bool writeState(const World& world, const std::string& path, std::string& error,
+                const std::vector<StatePart>& parts) {
     using nlohmann::json;
     json objects = json::array();
     for (ObjectRef r : world.allObjects()) {
@@ -348,11 +350,17 @@ bool writeState(const World& world, const std::string& path, std::string& error)
         else
             prefs[k] = std::get<std::string>(v);
     }
-    const json state{{"scene", world.sceneName()},
-                     {"timeScale", world.timeScale()},
-                     {"frame", world.time().frame},
-                     {"objects", std::move(objects)},
-                     {"prefs", std::move(prefs)}};
+    json state{{"scene", world.sceneName()},
+               {"timeScale", world.timeScale()},
+               {"frame", world.time().frame},
+               {"objects", std::move(objects)},
+               {"prefs", std::move(prefs)}};
+    for (const StatePart& part : parts) {
+        const std::string text = part.json ? part.json() : std::string();
+        // A part that does not read is null rather than a dump that does not.
+        json value = text.empty() ? json(nullptr) : json::parse(text, nullptr, false);
+        state[part.key] = value.is_discarded() ? json(nullptr) : std::move(value);
+    }
     std::ofstream out(path);
     if (!out) return error = "cannot write " + path, false;
     // A text of any bytes (a file's name, a script's message) is written with

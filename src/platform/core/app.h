@@ -21,6 +21,13 @@
 
 namespace dressup {
 
+// A part of the state dump that the game adds: its key and its value as a
+// JSON text ("" for null).
+struct StatePart {
+    std::string key;
+    std::function<std::string()> json;
+};
+
 struct RunOptions {
     std::string script; // path; empty: interactive (or one frame when headless)
     std::int64_t headlessFrames = 1;
@@ -41,6 +48,8 @@ struct RunOptions {
     // the frames after which the process's peak resident memory rose
     // (peakResidentKiB: [frames run, KiB] pairs).
     std::string benchLog;
+    // The game's own parts of the script's state dump.
+    std::vector<StatePart> stateParts;
 };
 
 class App {
@@ -103,7 +112,9 @@ class App {
     double firstCompleteSeconds_ = -1;
 };
 
-// Writes the state dump (scene, time scale, objects, preferences) as JSON.
-bool writeState(const World& world, const std::string& path, std::string& error);
+// Writes the state dump (scene, time scale, objects, preferences and the
+// given parts) as JSON.
+bool writeState(const World& world, const std::string& path, std::string& error,
+                const std::vector<StatePart>& parts = {});
 
 } // namespace dressup
