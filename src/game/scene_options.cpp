@@ -21,6 +21,40 @@ class Wardrobe : public SceneCategories {
         texts.emplace_back("thumb", c.thumbOf(item));
         texts.emplace_back("open", std::string(c.open));
     }
+    std::vector<std::string> names() const override {
+        std::vector<std::string> all;
+        for (const CategoryInfo& c : categories())
+            all.emplace_back(c.name);
+        return all;
+    }
+    void categoryValues(std::string_view category, SceneNumbers& numbers,
+                        SceneTexts& texts) const override {
+        const CategoryInfo& c = *categoryByName(category);
+        numbers.insert(numbers.end(), {{"panel", c.panel},
+                                       {"cos", !c.onBackPanel},
+                                       {"back", c.onBackPanel},
+                                       {"lockable", c.lockable()},
+                                       {"closable", !c.close.empty()},
+                                       {"sticker", c.layer == Layer::Sticker},
+                                       {"items", c.items},
+                                       {"pages", c.pages},
+                                       {"paged", c.paged()}});
+        texts.insert(texts.end(), {{"category", std::string(c.name)},
+                                   {"open", std::string(c.open)},
+                                   {"close", std::string(c.close)},
+                                   {"page", std::string(c.pageStem)},
+                                   {"pagelabel", std::string(c.pageLabel)},
+                                   {"label", std::string(c.koreanLabel)},
+                                   {"spritesfield", c.spritesField()},
+                                   {"overlaysfield", c.overlaysField()},
+                                   {"buttonsfield", c.buttonsField()},
+                                   {"thumbsfield", c.thumbsField()}});
+    }
+    int pages(std::string_view category) const override { return categoryByName(category)->pages; }
+    std::pair<int, int> pageItems(std::string_view category, int page) const override {
+        const CategoryInfo& c = *categoryByName(category);
+        return {c.firstOfPage(page), c.lastOfPage(page)};
+    }
 };
 } // namespace
 

@@ -16,6 +16,8 @@
 // - Each category's fields are named after it: <name>change (sprites, in
 //   Allcosclick and Allbuttonimage), <name>checkimage (lock overlays) and
 //   <name>ob (buttons), but for the two names the table spells otherwise.
+// - A category with pages shows pageSize() items a page, the last page the
+//   rest; its pages are named after pageStem.
 // - Every other piece of the game reads the numbers and names from here.
 #include <algorithm>
 #include <array>
@@ -53,10 +55,14 @@ struct CategoryInfo {
     FlagStore store = FlagStore::None;
     int firstFlag = 0; // first flag number in the store (0: none)
     int items = 0;
-    int freeItems = 0;                        // items 1..freeItems are free by default
-    int unlockItems = 0;                      // when its unlock routine takes more numbers
-    std::string_view open = {};               // Allcosclick's dressing and Allbuttonimage's routine
-    std::string_view lockRoutine = {};        // Lockopen's routine
+    int freeItems = 0;                 // items 1..freeItems are free by default
+    int unlockItems = 0;               // when its unlock routine takes more numbers
+    std::string_view open = {};        // Allcosclick's dressing and Allbuttonimage's routine
+    std::string_view close = {};       // Allcosclick's taking off, when the layer may be bare
+    int pages = 1;                     // of the screen's grid; the last may hold fewer items
+    std::string_view pageStem = {};    // <stem>inpanel<k>, <stem>inpage<k>, Menu.<stem>inpanelopen
+    std::string_view pageLabel = {};   // the Korean page labels' text before the number
+    std::string_view lockRoutine = {}; // Lockopen's routine
     std::string_view unlockRoutine = {};      // Adsmanager's routine
     std::string_view outfitSpritesField = {}; // when not <name>change
     std::string_view thumbPicturesField = {}; // when not <name>change
@@ -65,6 +71,12 @@ struct CategoryInfo {
     // The last flag number the unlock routine writes.
     int lastUnlockFlag() const { return firstFlag + std::max(items, unlockItems) - 1; }
     bool lockable() const { return store != FlagStore::None; }
+    bool paged() const { return pages > 1; }
+    // The number of item slots of a page: every page but the last is full.
+    int pageSize() const { return (items + pages - 1) / pages; }
+    // The first and last item of page k (1-based).
+    int firstOfPage(int page) const { return (page - 1) * pageSize() + 1; }
+    int lastOfPage(int page) const { return std::min(items, page * pageSize()); }
     int flagOf(int item) const { return firstFlag + item - 1; }
     std::int32_t itemCodeOf(int item) const;
     // "body/401" and "thumb/body/401" for Wedding item 1.

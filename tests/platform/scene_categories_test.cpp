@@ -11,8 +11,8 @@ namespace {
 
 using testing::TestWorld;
 
-// Two categories: "Cups" of three items (code 100 + n, picture cup/<2n>) and
-// "Plates" of none.
+// Two categories: "Cups" of three items (code 100 + n, picture cup/<2n>) on
+// two pages (items 1-2 and 3), and "Plates" of none, on one page.
 class Cupboard : public SceneCategories {
   public:
     int items(std::string_view category) const override {
@@ -22,6 +22,18 @@ class Cupboard : public SceneCategories {
                 SceneTexts& texts) const override {
         numbers.emplace_back("code", 100 + item);
         texts.emplace_back("picture", "cup/" + std::to_string(2 * item));
+    }
+    std::vector<std::string> names() const override { return {"Cups", "Plates"}; }
+    void categoryValues(std::string_view category, SceneNumbers& numbers,
+                        SceneTexts& texts) const override {
+        numbers.emplace_back("items", items(category));
+        numbers.emplace_back("paged", category == "Cups");
+        texts.emplace_back("category", std::string(category));
+    }
+    int pages(std::string_view category) const override { return category == "Cups" ? 2 : 1; }
+    std::pair<int, int> pageItems(std::string_view category, int page) const override {
+        if (category != "Cups") return {1, 0};
+        return page == 1 ? std::pair{1, 2} : std::pair{3, 3};
     }
 };
 
@@ -76,6 +88,45 @@ TEST_F(Categories, ARepeatMakesAnObjectPerItemOrPerItemBetweenItsBounds) {
     EXPECT_EQ(tw.object("Some3"), nullptr);
 }
 
+TEST_F(Categories, RepeatsAndListsRunOverTheCategoriesAndTheirPages) {
+    ASSERT_EQ(load(R"({"repeat": {"var": "c", "categories": true}, "object":
+                        {"name": "{category}{c}", "children": [
+                          {"when": "paged", "object": {"name": "{category}Paged"}},
+                          {"repeat": {"var": "p", "pages": "{category}", "when": "paged"}, "object":
+                            {"name": "{category}Page{p}", "children": [
+                              {"repeat": {"var": "n", "category": "{category}", "from": "first",
+                                          "to": "last"}, "object": {"name": "{category}Item{n}"}}]}}]}},
+                      {"name": "S", "components": [{"type": "Shelf",
+                        "names": [{"categories": true, "item": "{category}:{items}"},
+                                  {"pages": "Cups", "item": "page{i}:{first}-{last}"},
+                                  {"when": 0, "item": "never"}],
+                        "codes": [{"categories": "Plates", "when": "1-paged", "item": "{items}"}]}]})"),
+              "");
+    EXPECT_NE(tw.object("Cups1"), nullptr);
+    EXPECT_NE(tw.object("Plates2"), nullptr);
+    EXPECT_NE(tw.object("CupsPaged"), nullptr);
+    EXPECT_EQ(tw.object("PlatesPaged"), nullptr);
+    EXPECT_EQ(tw.object("PlatesPage1"), nullptr);
+    ASSERT_NE(tw.object("CupsPage2"), nullptr);
+    EXPECT_EQ(tw.world->pathOf(tw.object("CupsItem3")->ref()), "Cups1/CupsPage2/CupsItem3");
+    EXPECT_EQ(tw.world->pathOf(tw.object("CupsItem2")->ref()), "Cups1/CupsPage1/CupsItem2");
+    EXPECT_EQ(shelf("S")->names,
+              (std::vector<std::string>{"Cups:3", "Plates:0", "page1:1-2", "page2:3-3"}));
+    EXPECT_EQ(shelf("S")->codes, (std::vector<std::int32_t>{0}));
+}
+
+TEST_F(Categories, EachSetsTheFieldsOfEveryCopyAndAFieldWrittenOutWins) {
+    ASSERT_EQ(load(R"({"name": "S", "components": [{"type": "Shelf",
+                        "label": "written", "each": [
+                          {"categories": "Cups", "fields": {"label": "{category}",
+                            "names": [{"category": "{category}", "item": "{picture}"}]}},
+                          {"range": [1, 2], "when": "i-1", "fields": {"codes": ["{i}", "{i*10}"]}}]}]})"),
+              "");
+    EXPECT_EQ(shelf("S")->label, "written");
+    EXPECT_EQ(shelf("S")->names, (std::vector<std::string>{"cup/2", "cup/4", "cup/6"}));
+    EXPECT_EQ(shelf("S")->codes, (std::vector<std::int32_t>{2, 20}));
+}
+
 TEST_F(Categories, MistakesAreLoadErrors) {
     struct Case {
         const char* objects;
@@ -97,6 +148,23 @@ TEST_F(Categories, MistakesAreLoadErrors) {
              Case{R"({"name": "S", "components": [{"type": "Shelf",
                   "codes": [{"category": "Cups", "item": "{picture+1}"}]}]})",
                   "unknown variable 'picture'"},
+             Case{R"({"repeat": {"categories": "Mugs"}, "object": {"name": "M"}})",
+                  "no category \"Mugs\""},
+             Case{R"({"repeat": {"categories": 1}, "object": {"name": "M"}})",
+                  "\"categories\" is true or names a category"},
+             Case{R"({"repeat": {"pages": "Mugs"}, "object": {"name": "M"}})",
+                  "no category \"Mugs\""},
+             Case{R"({"repeat": {"var": "c", "categories": true}, "object":
+                       {"repeat": {"category": "{nothing}"}, "object": {"name": "M"}}})",
+                  "no category \"{nothing}\""},
+             Case{R"({"when": "cups", "object": {"name": "M"}})", "when: unknown variable 'cups'"},
+             Case{R"({"name": "S", "components": [{"type": "Shelf", "each": {"fields": {}}}]})",
+                  "\"each\" must be a list"},
+             Case{R"({"name": "S", "components": [{"type": "Shelf", "each": [{"when": 1}]}]})",
+                  "each rule of \"each\" needs \"fields\""},
+             Case{R"({"name": "S", "components": [{"type": "Shelf",
+                  "each": [{"categories": true, "fields": {"{category}": []}}]}]})",
+                  "no field \"Cups\""},
              // The item's values stay inside its list.
              Case{R"({"name": "S", "components": [{"type": "Shelf",
                   "names": [{"category": "Cups", "item": "a"}], "label": "{picture}"}]})",

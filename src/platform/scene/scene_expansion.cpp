@@ -185,14 +185,18 @@ bool substitute(const SceneValue& v, const Vars& vars, const Texts& texts, Scene
         out = arena.list(items, v.count);
         return true;
     }
-    // A list rule's item waits for its own variables.
-    const bool rule = isListRule(v);
+    // A list rule's item, and the fields of a component's "each", wait for
+    // their own variables, unless they have none (a "when" alone).
+    const bool copies = v.contains("range") || v.contains("category") || v.contains("categories") ||
+                        v.contains("pages");
+    const std::string_view waiting = isListRule(v)          ? (copies ? "item" : "")
+                                     : v.contains("fields") ? "fields"
+                                                            : "";
     SceneMember* members = arena.room<SceneMember>(v.count);
     for (std::size_t i = 0; i < v.count; ++i) {
         const SceneMember& m = v.members[i];
         new (members + i) SceneMember{m.key, m.value};
-        if ((!rule || m.key == "range") &&
-            !substitute(m.value, vars, texts, arena, members[i].value, error))
+        if (m.key != waiting && !substitute(m.value, vars, texts, arena, members[i].value, error))
             return false;
     }
     out = arena.map(members, v.count);
@@ -244,47 +248,175 @@ bool readRange(const SceneValue& rule, const Vars& vars, long long& from, long l
     return readRangeVar(rule, var, error) && readBounds(*first, *last, vars, from, to, error);
 }
 
-bool categoryItems(const SceneCategories* categories, const SceneValue& name, int& count,
-                   std::string& error) {
-    if (!name.isText()) return error = "\"category\" names a category", false;
-    count = categories ? categories->items(name.str()) : -1;
-    if (count < 0) return error = "no category \"" + name.string() + "\" in the wardrobe", false;
+namespace {
+
+// The category a rule names, as written or through a text variable ("{category}").
+bool categoryName(const SceneValue& v, const char* key, const Texts& texts,
+                  const SceneCategories* categories, std::string& name, std::string& error) {
+    if (!v.isText()) return error = "\"" + std::string(key) + "\" names a category", false;
+    std::string_view s = v.str();
+    if (s.size() > 2 && s.front() == '{' && s.back() == '}')
+        if (const std::string* given = textVariable(texts, s.substr(1, s.size() - 2))) s = *given;
+    name = std::string(s);
+    if (!categories || categories->items(name) < 0)
+        return error = "no category \"" + name + "\" in the wardrobe", false;
+    return true;
+}
+
+// What a rule runs over, read before its first copy.
+struct Copies {
+    enum Kind { Numbers, Items, Pages, Categories, Once } kind = Numbers;
+    long long from = 1, to = 0;
+    std::string var = "i";
+    std::string category;           // of Items and Pages
+    std::vector<std::string> names; // of Categories
+};
+
+bool readItems(const SceneValue& rule, const Vars& vars, const SceneCategories& categories,
+               SceneArena& arena, Copies& c, std::string& error) {
+    const long long count = categories.items(c.category);
+    const SceneValue* first = rule.find("from");
+    const SceneValue* last = rule.find("to");
+    if (!readBounds(first ? *first : arena.integer(1), last ? *last : arena.integer(count), vars,
+                    c.from, c.to, error))
+        return false;
+    if (c.from < 1 || c.to > count)
+        return error = "items " + std::to_string(c.from) + " to " + std::to_string(c.to) + " of " +
+                       c.category + ", which has " + std::to_string(count),
+               false;
+    return true;
+}
+
+bool readCopies(const SceneValue& rule, const Vars& vars, const Texts& texts,
+                const SceneCategories* categories, SceneArena& arena, Copies& c,
+                std::string& error) {
+    if (const SceneValue* as = rule.find("as")) {
+        if (!as->isText()) return error = "\"as\" must be a name", false;
+        c.var = as->string();
+    }
+    if (!readRangeVar(rule, c.var, error)) return false;
+    if (const SceneValue* which = rule.find("categories")) {
+        c.kind = Copies::Categories;
+        if (which->isBool() && which->boolean) {
+            if (categories) c.names = categories->names();
+        } else if (!which->isText()) {
+            return error = "\"categories\" is true or names a category", false;
+        } else if (!categoryName(*which, "categories", texts, categories, c.names.emplace_back(),
+                                 error)) {
+            return false;
+        }
+        c.to = (long long)c.names.size();
+    } else if (const SceneValue* paged = rule.find("pages")) {
+        c.kind = Copies::Pages;
+        if (!categoryName(*paged, "pages", texts, categories, c.category, error)) return false;
+        c.to = categories->pages(c.category);
+    } else if (const SceneValue* category = rule.find("category")) {
+        c.kind = Copies::Items;
+        if (!categoryName(*category, "category", texts, categories, c.category, error) ||
+            !readItems(rule, vars, *categories, arena, c, error))
+            return false;
+    } else if (const SceneValue* range = rule.find("range")) {
+        if (!readRange(*range, vars, c.from, c.to, c.var, error)) return false;
+    } else if (rule.contains("when") && !rule.contains("from") && !rule.contains("to")) {
+        c.kind = Copies::Once;
+        c.to = 1;
+    } else if (!readRange(rule, vars, c.from, c.to, c.var, error)) {
+        return false;
+    }
+    return true;
+}
+
+// The copy's own values, before its number and its "let"s.
+void addValues(const Copies& c, long long n, const SceneCategories* categories, Vars& vars,
+               Texts& texts) {
+    switch (c.kind) {
+    case Copies::Items:
+        categories->values(c.category, int(n), vars, texts);
+        break;
+    case Copies::Pages: {
+        const auto [first, last] = categories->pageItems(c.category, int(n));
+        vars.emplace_back("first", first);
+        vars.emplace_back("last", last);
+        break;
+    }
+    case Copies::Categories:
+        categories->categoryValues(c.names[std::size_t(n) - 1], vars, texts);
+        break;
+    case Copies::Numbers:
+    case Copies::Once:
+        break;
+    }
+}
+
+bool truth(const SceneValue& v, const Vars& vars, bool& out, std::string& error) {
+    if (v.isBool()) return out = v.boolean, true;
+    long long n = 0;
+    if (v.isInteger())
+        n = v.toInt64();
+    else if (!v.isText() || !evaluateExpression(v.str(), vars, n, error))
+        return error = "when: " + (error.empty() ? "a number or an expression" : error), false;
+    out = n != 0;
+    return true;
+}
+
+// Adds the copy's variables; false (with no error) leaves the copy out.
+bool enterCopy(const SceneValue& rule, const Copies& c, long long n,
+               const SceneCategories* categories, Vars& vars, Texts& texts, bool& made,
+               std::string& error) {
+    addValues(c, n, categories, vars, texts);
+    if (c.kind != Copies::Once) vars.emplace_back(c.var, n);
+    if (const SceneValue* let = rule.find("let")) {
+        if (!let->isMap()) return error = "\"let\" maps names to expressions", false;
+        for (const SceneMember* m = let->memberBegin(); m != let->memberEnd(); ++m) {
+            long long v;
+            if (!m->value.isText() || !evaluateExpression(m->value.str(), vars, v, error))
+                return error = "let " + std::string(m->key) + ": " + error, false;
+            vars.emplace_back(std::string(m->key), v);
+        }
+    }
+    made = true;
+    if (const SceneValue* when = rule.find("when")) return truth(*when, vars, made, error);
+    return true;
+}
+
+} // namespace
+
+bool forEachCopy(const SceneValue& rule, Vars& vars, Texts& texts,
+                 const SceneCategories* categories, SceneArena& arena, long long* budget,
+                 const std::function<bool()>& make, std::string& error) {
+    Copies c;
+    if (!readCopies(rule, vars, texts, categories, arena, c, error)) return false;
+    if (budget && c.to >= c.from && (*budget -= c.to - c.from + 1) < 0)
+        return error = "lists expand to more than " + std::to_string(kMaxListValues) + " values",
+               false;
+    for (long long n = c.from; n <= c.to; ++n) {
+        const std::size_t numbers = vars.size(), given = texts.size();
+        bool made = false;
+        const bool ok =
+            enterCopy(rule, c, n, categories, vars, texts, made, error) && (!made || make());
+        vars.resize(numbers);
+        texts.resize(given);
+        if (!ok) return false;
+    }
     return true;
 }
 
 namespace {
-// The values of one list rule (a range's or a category's), in order.
+// The values of one list rule, in order.
 bool expandRule(const SceneValue& rule, ListScope& scope, std::vector<SceneValue>& out,
                 std::string& error) {
-    long long from = 1, to = 0;
-    const SceneValue* as = rule.find("as");
-    if (as && !as->isText()) return error = "\"as\" must be a name", false;
-    std::string var = as ? as->string() : std::string("i");
-    const SceneValue* category = rule.find("category");
-    if (category) {
-        int count;
-        if (!categoryItems(scope.categories, *category, count, error)) return false;
-        to = count;
-    } else if (!readRange(*rule.find("range"), scope.vars, from, to, var, error)) {
-        return false;
-    }
-    if (to >= from && (scope.budget -= to - from + 1) < 0)
-        return error = "lists expand to more than " + std::to_string(kMaxListValues) + " values",
-               false;
     const SceneValue& item = *rule.find("item");
-    for (long long n = from; n <= to; ++n) {
-        const std::size_t numbers = scope.vars.size(), texts = scope.texts.size();
-        if (category) scope.categories->values(category->str(), int(n), scope.vars, scope.texts);
-        scope.vars.emplace_back(var, n);
-        SceneValue value, expanded;
-        const bool ok = substitute(item, scope.vars, scope.texts, scope.arena, value, error) &&
-                        expandLists(value, scope, expanded, error);
-        scope.vars.resize(numbers);
-        scope.texts.resize(texts);
-        if (!ok) return false;
-        out.push_back(expanded);
-    }
-    return true;
+    return forEachCopy(
+        rule, scope.vars, scope.texts, scope.categories, scope.arena, &scope.budget,
+        [&] {
+            SceneValue value, expanded;
+            if (!substitute(item, scope.vars, scope.texts, scope.arena, value, error) ||
+                !expandLists(value, scope, expanded, error))
+                return false;
+            out.push_back(expanded);
+            return true;
+        },
+        error);
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 //   overflow, a division by zero or an unknown variable is an error.
 // - A range spans at most kMaxRangeSpan, between bounds within
 //   ±kMaxRangeBound; the lists of one scene make at most kMaxListValues values.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,9 +42,14 @@ bool readBounds(const SceneValue& first, const SceneValue& last, const Vars& var
 // Reads a range's "var", if it names one.
 bool readRangeVar(const SceneValue& rule, std::string& var, std::string& error);
 
-// The number of items of the category a repeat or list names, or false.
-bool categoryItems(const SceneCategories* categories, const SceneValue& name, int& count,
-                   std::string& error);
+// Runs `make` once for every copy a repeat or a list rule makes (the forms are
+// in scene_loader.h), with the copy's variables on vars and texts while it
+// runs: its number, the values of its category, item or page, and its "let"s.
+// A copy whose "when" is 0 is left out. When a budget is given, the copies
+// are taken from it, and more than it holds is an error.
+bool forEachCopy(const SceneValue& rule, Vars& vars, Texts& texts,
+                 const SceneCategories* categories, SceneArena& arena, long long* budget,
+                 const std::function<bool()>& make, std::string& error);
 
 // What expandLists reads and keeps: the variables, the game's categories, how
 // many more values lists may make and where the values go.

@@ -168,6 +168,9 @@ class Loader : public LoadContext {
             return include(*rel, parent, templ, file, vars, depth, where);
         if (const SceneValue* rule = o.find("repeat"))
             return repeat(o, *rule, parent, templ, file, vars, depth, where);
+        // {"when": ..., "object": ...}: the object or nothing.
+        if (o.contains("when") && o.contains("object"))
+            return repeat(o, o, parent, templ, file, vars, depth, where);
         return one(o, parent, templ, file, vars, depth, where);
     }
 
@@ -197,55 +200,18 @@ class Loader : public LoadContext {
                 const std::string& file, Vars& vars, int depth, const Place& where) {
         const SceneValue* object = o.find("object");
         if (!object || !object->isMap()) return fail(file, where, "repeat needs an \"object\"");
-        long long from, to;
-        std::string var = "i", error;
-        const SceneValue* category = rule.find("category");
-        if (category ? !categoryRange(rule, vars, from, to, var, error)
-                     : !readRange(rule, vars, from, to, var, error))
-            return fail(file, where, error);
-        const SceneValue* let = rule.find("let");
-        if (let && !let->isMap() && from <= to)
-            return fail(file, where, "\"let\" maps names to expressions");
-        for (long long n = from; n <= to; ++n) {
-            const std::size_t mark = vars.size(), texts = texts_.size();
-            if (category) options_.categories->values(category->str(), int(n), vars, texts_);
-            vars.emplace_back(var, n);
-            for (const SceneMember* m = let ? let->memberBegin() : nullptr;
-                 m && m != let->memberEnd(); ++m) {
-                long long v;
-                if (!m->value.isText() || !evaluateExpression(m->value.str(), vars, v, error))
-                    return fail(file, where, "let " + std::string(m->key) + ": " + error);
-                vars.emplace_back(std::string(m->key), v);
-            }
-            // Each copy is the one entry of a list of its own, as if written out.
-            const bool ok = depth + 1 > 64
-                                ? fail(file, {parent}, "objects nested too deeply")
-                                : entry(*object, parent, templ, file, vars, depth + 1, {parent, 0});
-            vars.resize(mark);
-            texts_.resize(texts);
-            if (!ok) return false;
-        }
-        return true;
-    }
-
-    // A repeat over a category's items: all of them, or those from "from" to
-    // "to", which must lie among them.
-    bool categoryRange(const SceneValue& rule, const Vars& vars, long long& from, long long& to,
-                       std::string& var, std::string& error) {
-        int count;
-        const SceneValue& name = *rule.find("category");
-        if (!categoryItems(options_.categories, name, count, error)) return false;
-        const SceneValue* first = rule.find("from");
-        const SceneValue* last = rule.find("to");
-        if (!readRangeVar(rule, var, error) ||
-            !readBounds(first ? *first : arena_.integer(1), last ? *last : arena_.integer(count),
-                        vars, from, to, error))
-            return false;
-        if (from < 1 || to > count)
-            return error = "items " + std::to_string(from) + " to " + std::to_string(to) + " of " +
-                           name.string() + ", which has " + std::to_string(count),
-                   false;
-        return true;
+        std::string error;
+        bool made = true;
+        const bool ok = forEachCopy(
+            rule, vars, texts_, options_.categories, arena_, nullptr,
+            [&] {
+                // Each copy is the one entry of a list of its own, as if written out.
+                return made = depth + 1 > 64 ? fail(file, {parent}, "objects nested too deeply")
+                                             : entry(*object, parent, templ, file, vars, depth + 1,
+                                                     {parent, 0});
+            },
+            error);
+        return ok || (made && fail(file, where, error));
     }
 
     enum Key { Name, Active, Tag, Position, Rect, Order, Components, Children, Ui, kKeys };
@@ -365,8 +331,11 @@ class Loader : public LoadContext {
     bool assign(PendingComponent& p) {
         const Place where{p.object, kNoEntry, p.type};
         std::string error;
+        // The fields written out take the place of those "each" makes.
+        if (const SceneValue* each = p.source.find("each"))
+            if (!assignEach(p, *each)) return false;
         for (const SceneMember* m = p.source.memberBegin(); m != p.source.memberEnd(); ++m) {
-            if (m->key == "type") continue;
+            if (m->key == "type" || m->key == "each") continue;
             SceneValue v;
             Vars none;
             Texts noTexts;
@@ -378,11 +347,57 @@ class Loader : public LoadContext {
                 if (!v.boolean) p.component->setEnabled(false);
                 continue;
             }
-            const FieldInfo* f = p.type->field(m->key);
-            if (!f) return fail(*p.file, where, "no field \"" + std::string(m->key) + "\"");
-            error.clear();
-            if (!f->load(*p.component, v, *this, error))
-                return fail(*p.file, {p.object, kNoEntry, p.type, &m->key}, error);
+            if (!assignField(p, m->key, v)) return false;
+        }
+        return true;
+    }
+
+    bool assignField(PendingComponent& p, const std::string_view& key, const SceneValue& v) {
+        const FieldInfo* f = p.type->field(key);
+        if (!f)
+            return fail(*p.file, {p.object, kNoEntry, p.type},
+                        "no field \"" + std::string(key) + "\"");
+        std::string error;
+        if (!f->load(*p.component, v, *this, error))
+            return fail(*p.file, {p.object, kNoEntry, p.type, &key}, error);
+        return true;
+    }
+
+    // "each": [{<copies>, "fields": {name: value}}]: the fields of every copy,
+    // their names and values filled in with the copy's variables.
+    bool assignEach(PendingComponent& p, const SceneValue& rules) {
+        const Place where{p.object, kNoEntry, p.type};
+        if (!rules.isList()) return fail(*p.file, where, "\"each\" must be a list");
+        std::string error;
+        for (const SceneValue& rule : rules) {
+            const SceneValue* fields = rule.find("fields");
+            if (!fields || !fields->isMap())
+                return fail(*p.file, where, "each rule of \"each\" needs \"fields\"");
+            Vars vars;
+            Texts texts;
+            ListScope scope{vars, texts, options_.categories, listBudget_, arena_};
+            bool made = true;
+            const bool ok = forEachCopy(
+                rule, vars, texts, options_.categories, arena_, &listBudget_,
+                [&] { return made = assignCopy(p, *fields, scope, error); }, error);
+            if (!ok) return made ? fail(*p.file, where, error) : false;
+        }
+        return true;
+    }
+
+    bool assignCopy(PendingComponent& p, const SceneValue& fields, ListScope& scope,
+                    std::string& error) {
+        for (const SceneMember* m = fields.memberBegin(); m != fields.memberEnd(); ++m) {
+            SceneValue key, value, expanded;
+            if (!substitute(arena_.text(m->key), scope.vars, scope.texts, arena_, key, error) ||
+                !substitute(m->value, scope.vars, scope.texts, arena_, value, error) ||
+                !expandLists(value, scope, expanded, error))
+                return fail(*p.file, {p.object, kNoEntry, p.type}, error);
+            if (!key.isText())
+                return fail(*p.file, {p.object, kNoEntry, p.type},
+                            "\"" + std::string(m->key) + "\" names no field");
+            // The name lives in the arena, past the load's end of every message.
+            if (!assignField(p, key.str(), expanded)) return false;
         }
         return true;
     }

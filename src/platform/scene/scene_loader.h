@@ -22,6 +22,19 @@
 //   (SceneCategories) beside the item number: its item code, the names of its
 //   pictures and so on. A category the game does not know, or bounds outside
 //   its items, is an error.
+// - A repeat or a list may also run over the categories themselves,
+//   {"repeat": {"var": "c", "categories": true}, ...} (or "categories":
+//   "Wedding", that one alone), with the values the game gives each category,
+//   or over the pages of a category's grid, {"pages": "Head", ...}, with the
+//   page's "first" and "last" item. A category may be named through a text
+//   variable: "category": "{category}".
+// - "when": expr in a repeat or a list rule leaves out the copies where expr
+//   is 0; {"when": expr, "object": {...}} in a list of objects, or
+//   {"when": expr, "item": value} in a list, is the object or value or
+//   nothing.
+// - A component's "each": [{<a repeat's rule>, "fields": {name: value}}] sets
+//   the fields of every copy, "{expr}" in their names and values filled in;
+//   a field written out beside it takes the place of the one it makes.
 // - {"include": "fight/heads.json"} in a list of objects stands for the
 //   objects of that file (relative to the scenes folder), with the same
 //   variables.
@@ -50,6 +63,15 @@ class SceneCategories {
     // Adds the values of item n (1 ... items) to the variables.
     virtual void values(std::string_view category, int item, SceneNumbers& numbers,
                         SceneTexts& texts) const = 0;
+    // Every category, in the game's order.
+    virtual std::vector<std::string> names() const = 0;
+    // Adds the values of the category as a whole to the variables.
+    virtual void categoryValues(std::string_view category, SceneNumbers& numbers,
+                                SceneTexts& texts) const = 0;
+    // The pages the category's items are shown on, and the first and last item
+    // of page k (1 ... pages).
+    virtual int pages(std::string_view category) const = 0;
+    virtual std::pair<int, int> pageItems(std::string_view category, int page) const = 0;
 };
 
 // Checks a loaded scene further (game rules about its data); returns "" or an error.

@@ -100,7 +100,9 @@ SceneValue SceneArena::map(const SceneMember* members, std::size_t n) {
 }
 
 bool isListRule(const SceneValue& v) {
-    return v.isMap() && v.contains("item") && (v.contains("range") || v.contains("category"));
+    return v.isMap() && v.contains("item") &&
+           (v.contains("range") || v.contains("category") || v.contains("categories") ||
+            v.contains("pages") || v.contains("when"));
 }
 
 namespace {
