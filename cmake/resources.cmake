@@ -10,7 +10,8 @@ file(GLOB DRESSUP_ART_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/a
 add_executable(dressup_art ${DRESSUP_ART_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/src/platform/core/log.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/core/text_bound.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/system/regular_file.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/scene/picture_index.cpp ${CMAKE_SOURCE_DIR}/src/platform/video/resources.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/scene/picture_index.cpp ${CMAKE_SOURCE_DIR}/src/platform/video/resources.cpp
+  ${CMAKE_SOURCE_DIR}/src/state/catalogue.cpp)
 target_include_directories(dressup_art PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/art)
 target_link_libraries(dressup_art PRIVATE PkgConfig::DRESSUP_ART_LIBS Threads::Threads)
 

@@ -107,9 +107,6 @@ std::string named(std::string_view given, std::string_view name, std::string_vie
     return given.empty() ? std::string(name) + std::string(suffix) : std::string(given);
 }
 
-int pictureNumber(const CategoryInfo& c, int item) {
-    return c.lockable() ? c.flagOf(item) : item;
-}
 } // namespace
 
 std::int32_t CategoryInfo::itemCodeOf(int item) const {
@@ -117,7 +114,7 @@ std::int32_t CategoryInfo::itemCodeOf(int item) const {
 }
 
 std::string CategoryInfo::pictureOf(int item) const {
-    return std::string(folder) + "/" + std::to_string(pictureNumber(*this, item));
+    return std::string(folder) + "/" + std::to_string(pictureNumberOf(item));
 }
 
 std::string CategoryInfo::thumbOf(int item) const {

@@ -79,6 +79,8 @@ struct CategoryInfo {
     int lastOfPage(int page) const { return std::min(items, page * pageSize()); }
     int flagOf(int item) const { return firstFlag + item - 1; }
     std::int32_t itemCodeOf(int item) const;
+    // The number in the names of an item's pictures (401 for Wedding item 1).
+    int pictureNumberOf(int item) const { return lockable() ? flagOf(item) : item; }
     // "body/401" and "thumb/body/401" for Wedding item 1.
     std::string pictureOf(int item) const;
     std::string thumbOf(int item) const;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "state/catalogue.h"
 
 namespace dressup::arttest {
 namespace {
@@ -14,8 +18,20 @@ bool exists(const std::string& name) {
     return std::filesystem::exists(resPath(name + ".png"));
 }
 
+// The numbers of every outfit's pictures, from the catalogue.
+std::vector<int> outfitNumbers() {
+    std::vector<int> numbers;
+    for (const CategoryInfo& c : categories())
+        if (c.layer == Layer::Body)
+            for (int item = 1; item <= c.items; ++item)
+                numbers.push_back(c.pictureNumberOf(item));
+    return numbers;
+}
+
 TEST(OutfitLayers, EveryOutfitHasAWhiteSkinMask) {
-    for (int n = 1; n <= 776; ++n) {
+    const std::vector<int> numbers = outfitNumbers();
+    ASSERT_FALSE(numbers.empty());
+    for (int n : numbers) {
         const std::string name = "skin/" + std::to_string(n);
         const Image mask = loadImage(resPath(name + ".png"));
         ASSERT_EQ(mask.width, 440) << name << " missing or not on the shared canvas";
@@ -26,7 +42,8 @@ TEST(OutfitLayers, EveryOutfitHasAWhiteSkinMask) {
                 << name << " is not white at pixel " << i / 4 << ": a tint would not give the tone";
         }
     }
-    EXPECT_FALSE(exists("skin/777"));
+    EXPECT_FALSE(
+        exists("skin/" + std::to_string(*std::max_element(numbers.begin(), numbers.end()) + 1)));
 }
 
 // The highest and lowest rows with an opaque pixel, or -1.

@@ -40,9 +40,9 @@ class RandomOutfitTest : public FightTest {
             const Outfit o = worn();
             EXPECT_TRUE(usable(FlagStore::Head, numberOf(o.head))) << o.head;
             EXPECT_TRUE(usable(FlagStore::Body, numberOf(o.body))) << o.body;
-            EXPECT_LE(numberOf(o.body), 776) << o.body;
+            EXPECT_TRUE(itemOfFlag(FlagStore::Body, numberOf(o.body))) << o.body;
             EXPECT_TRUE(usable(FlagStore::Back, numberOf(o.back))) << o.back;
-            EXPECT_LE(numberOf(o.back), 103) << o.back;
+            EXPECT_LE(numberOf(o.back), categoryInfo(CostumeCategory::Background).items) << o.back;
             EXPECT_TRUE(o.hairback == "tuming" || o.hairback.rfind("hairback/", 0) == 0);
             outfits.push_back(o);
         }

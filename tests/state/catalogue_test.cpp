@@ -51,12 +51,43 @@ std::vector<C> lockable() {
     return out;
 }
 
+// A category added to the wardrobe comes on top of these.
 TEST(Catalogue, CountsAreTheWardrobes) {
-    ASSERT_EQ(categories().size(), kCounts.size());
+    for (const auto& [name, counts] : kCounts) {
+        const CategoryInfo* c = categoryByName(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->items, counts.first) << name;
+        EXPECT_EQ(c->freeItems, counts.second) << name;
+    }
+}
+
+int cosPanels() {
+    int panels = 0;
+    for (const CategoryInfo& c : categories())
+        panels += !c.onBackPanel;
+    return panels;
+}
+
+// Pages of at most forty items, every one full but the last.
+TEST(Catalogue, PagesHoldAtMostFortyItemsAndOnlyTheLastHoldsFewer) {
+    const std::map<std::string_view, std::vector<int>> kPages = {
+        {"Head", {40, 40, 40, 40}},   {"Suits", {20, 20, 20, 20}}, {"Magicgirl", {17, 17, 17, 16}},
+        {"Background", {35, 35, 33}}, {"Sticker", {30, 30, 30}},   {"Wedding", {26}}};
+    for (const auto& [name, sizes] : kPages) {
+        const CategoryInfo& c = *categoryByName(name);
+        ASSERT_EQ(c.pages, int(sizes.size())) << name;
+        for (int page = 1; page <= c.pages; ++page)
+            EXPECT_EQ(c.lastOfPage(page) - c.firstOfPage(page) + 1, sizes[std::size_t(page) - 1])
+                << name << " page " << page;
+    }
     for (const CategoryInfo& c : categories()) {
-        ASSERT_TRUE(kCounts.contains(c.name)) << c.name;
-        EXPECT_EQ(c.items, kCounts.at(c.name).first) << c.name;
-        EXPECT_EQ(c.freeItems, kCounts.at(c.name).second) << c.name;
+        EXPECT_EQ(c.firstOfPage(1), 1) << c.name;
+        EXPECT_EQ(c.lastOfPage(c.pages), c.items) << c.name;
+        for (int page = 1; page <= c.pages; ++page) {
+            EXPECT_LE(c.lastOfPage(page) - c.firstOfPage(page) + 1, 40) << c.name;
+            EXPECT_LE(c.firstOfPage(page), c.lastOfPage(page)) << c.name << " page " << page;
+        }
+        EXPECT_EQ(c.paged(), !c.pageStem.empty()) << c.name;
     }
 }
 
@@ -71,9 +102,9 @@ TEST(Catalogue, EveryCategoryOnceOnAPanelOfItsOwn) {
             EXPECT_EQ(categoryByCosPanel(c.panel), &c);
         }
     }
-    for (int panel = 1; panel <= 21; ++panel)
+    for (int panel = 1; panel <= cosPanels(); ++panel)
         EXPECT_TRUE(panels.contains({false, panel})) << "cos panel " << panel;
-    EXPECT_EQ(categoryByCosPanel(22), nullptr);
+    EXPECT_EQ(categoryByCosPanel(cosPanels() + 1), nullptr);
     EXPECT_EQ(categoryByName("Wedding dress"), nullptr);
     EXPECT_EQ(categoryInfo(C::Background).panel, 2);
     EXPECT_EQ(categoryInfo(C::Sticker).panel, 3);
@@ -92,7 +123,7 @@ TEST(Catalogue, OnlyTheBackHairHasNoFlags) {
 // on without gap or overlap, every other store holding one category from 1.
 TEST(Catalogue, FlagsFollowOneAnotherWithinEachStore) {
     std::map<S, int> next;
-    for (int panel = 1; panel <= 21; ++panel) {
+    for (int panel = 1; panel <= cosPanels(); ++panel) {
         const CategoryInfo& c = *categoryByCosPanel(panel);
         if (!c.lockable()) continue;
         const int expected = next.contains(c.store) ? next[c.store] : 1;

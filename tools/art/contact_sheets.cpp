@@ -2,6 +2,7 @@
 
 #include "platform/scene/picture_index.h"
 #include "recipe.h"
+#include "state/catalogue.h"
 #include "svg_render.h"
 
 #include <algorithm>
@@ -232,11 +233,15 @@ std::vector<Cell> skinToneCells(const std::vector<HeadTone>& heads) {
 std::vector<Cell> headwearCells(const std::string& resDir, const std::vector<HeadTone>& heads) {
     const int picks[] = {1, 13, 26};
     std::vector<Cell> cells;
-    for (int body = 1; body <= 776; ++body) {
-        if (!fs::exists(resDir + "/bodyfront/" + std::to_string(body) + ".png")) continue;
-        for (int pick : picks)
-            cells.push_back({"body/" + std::to_string(body),
-                             doll(body, heads[size_t(pick - 1) % heads.size()], pick)});
+    for (const CategoryInfo& c : categories()) {
+        if (c.layer != Layer::Body) continue;
+        for (int item = 1; item <= c.items; ++item) {
+            const int body = c.pictureNumberOf(item);
+            if (!fs::exists(resDir + "/bodyfront/" + std::to_string(body) + ".png")) continue;
+            for (int pick : picks)
+                cells.push_back(
+                    {c.pictureOf(item), doll(body, heads[size_t(pick - 1) % heads.size()], pick)});
+        }
     }
     return cells;
 }

@@ -1,5 +1,7 @@
 #include "recipe.h"
 
+#include "state/catalogue.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +55,7 @@ std::optional<Recipe> readRecipe(const std::string& path, std::string& error) {
         return std::nullopt;
     }
     Recipe r;
+    bool givenNumbers = false; // prefix, first or count
     r.path = path;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
@@ -87,12 +90,23 @@ std::optional<Recipe> readRecipe(const std::string& path, std::string& error) {
             r.axes.push_back(a);
         } else if (key == "title") {
             r.title = value;
+        } else if (key == "category") {
+            // The wardrobe's own numbers: the recipe draws exactly its items.
+            const CategoryInfo* c = categoryByName(value);
+            if (!c) return fail("no category `" + value + "` in the wardrobe");
+            r.category = value;
+            r.prefix = std::string(c->folder);
+            r.first = c->pictureNumberOf(1);
+            r.count = c->items;
         } else if (key == "prefix") {
             r.prefix = value;
+            givenNumbers = true;
         } else if (key == "first") {
             if (!toInt(value, r.first) || r.first < 1) return fail("first must be a number >= 1");
+            givenNumbers = true;
         } else if (key == "count") {
             if (!toInt(value, r.count) || r.count < 1) return fail("count must be a number >= 1");
+            givenNumbers = true;
         } else if (key == "size") {
             if (v.size() != 2 || !toInt(v[0], r.width) || !toInt(v[1], r.height) || r.width <= 0 ||
                 r.height <= 0)
@@ -138,6 +152,8 @@ std::optional<Recipe> readRecipe(const std::string& path, std::string& error) {
         }
     }
     if (r.title.empty()) return fail("missing `title`");
+    if (!r.category.empty() && givenNumbers)
+        return fail("a recipe that names its category takes prefix, first and count from it");
     if (r.pictures.empty()) {
         if (r.prefix.empty() || r.count == 0 || r.width == 0 || r.layers.empty())
             return fail("a numbered group needs prefix, count, size and layers");

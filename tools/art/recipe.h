@@ -4,7 +4,9 @@
 // A recipe file describes one group (a wardrobe category, the backgrounds, the
 // interface pieces). Lines are `key = value`, `axis NAME = option ...` or
 // `item NAME WIDTH HEIGHT FILE`; `#` starts a comment. Items of an axis group
-// are numbered from `first`; item k picks one option of every axis, and no two
+// are numbered from `first`, or, when the recipe names its wardrobe category
+// (`category = Wedding`), like that category's pictures, its prefix, first
+// and count taken from the catalogue; item k picks one option of every axis, and no two
 // items pick the same options. Each picked option becomes a class on the root
 // of the composed picture (`palette-pink`), which the group's stylesheets
 // turn into colours, patterns and trims; `{axis}` in a layer path is replaced
@@ -45,7 +47,8 @@ struct NamedPicture {
 struct Recipe {
     std::string path;
     std::string title;
-    std::string prefix; // resource folder, e.g. "body"
+    std::string category; // the wardrobe category it draws, if any
+    std::string prefix;   // resource folder, e.g. "body"
     int first = 1;
     int count = 0;
     int width = 0, height = 0;
