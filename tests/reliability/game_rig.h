@@ -9,18 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/save_notice.h"
-#include "looks/look_keeper.h"
-#include "looks/look_store.h"
-#include "platform/ads/simulated_ads.h"
-#include "platform/audio/audio.h"
-#include "platform/core/app.h"
-#include "platform/core/random.h"
-#include "platform/core/registry.h"
-#include "platform/core/world.h"
-#include "platform/store/preference_store.h"
-#include "platform/video/host.h"
-#include "platform/video/resources.h"
+#include "game/game.h"
 
 namespace dressup::reliability {
 
@@ -30,32 +19,19 @@ class GameRig {
     // What the player is told about saving comes as in the game, before every frame.
     // A durable copy, when given, is the file's as a page's storage is.
     GameRig(const std::string& prefsPath, std::uint64_t seed, DurableCopy copy = {});
-    ~GameRig();
 
     const std::string& error() const { return error_; }
     // Runs script lines; returns "" or the driver's error naming the line.
     std::string run(std::string_view script);
 
-    World& world() { return *world_; }
-    PreferenceStore& store() { return *store_; }
-    SimulatedAdService& ads() { return ads_; }
-    LookKeeper& looks() { return *keeper_; }
-    LookStore& lookStore() { return *lookStore_; }
+    World& world() { return game_->world(); }
+    PreferenceStore& store() { return game_->prefs(); }
+    SimulatedAdService& ads() { return game_->ads(); }
+    LookKeeper& looks() { return game_->looks(); }
+    LookStore& lookStore() { return game_->lookStore(); }
 
   private:
-    Resources resources_;
-    std::unique_ptr<PreferenceStore> store_;
-    std::unique_ptr<Host> host_;
-    SimulatedAdService ads_;
-    TypeRegistry registry_;
-    Random random_;
-    std::unique_ptr<AudioDevice> audio_;
-    std::unique_ptr<LookStore> lookStore_;
-    std::unique_ptr<LookKeeper> keeper_;
-    std::unique_ptr<World> world_;
-    std::unique_ptr<World::CurrentScope> current_;
-    std::unique_ptr<SaveNotice> saveNotice_;
-    std::unique_ptr<App> app_;
+    std::unique_ptr<Game> game_;
     RunOptions options_;
     std::string error_;
 };

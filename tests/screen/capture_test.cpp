@@ -59,18 +59,14 @@ class CaptureTest : public FightTest {
     }
     void TearDown() override {
         tw.reset();
-        host.reset();
+        host = nullptr;
         fs::remove_all(folder);
     }
     void startWithHost(const std::string& picturesDir) {
-        HostOptions options;
-        options.headless = true;
-        options.picturesDir = picturesDir;
-        std::string error;
-        host = Host::create(options, error);
-        ASSERT_TRUE(host) << error;
-        start(nullptr, Services{nullptr, nullptr, nullptr, nullptr, host.get(), nullptr});
-        host->attach(*tw->world);
+        GameOptions options = fightOptions();
+        options.pictures = picturesDir;
+        start(nullptr, options, HostKind::offscreen);
+        host = tw->game->host();
     }
     std::vector<fs::path> pictures() const {
         std::vector<fs::path> out;
@@ -81,7 +77,7 @@ class CaptureTest : public FightTest {
     }
 
     fs::path folder;
-    std::unique_ptr<Host> host;
+    Host* host = nullptr; // the game's offscreen host
 };
 
 TEST_F(CaptureTest, WritesThePictureWithoutMenusAndNamesIt) {
@@ -170,7 +166,7 @@ TEST_F(CaptureTest, TakesAFreeNameAndNeverWritesThroughALink) {
         startWithHost(pics.string());
         tapObject("Titlepanel1Capture");
         tw.reset();
-        host.reset();
+        host = nullptr;
 
         EXPECT_TRUE(fs::is_empty(outside)) << "nothing is written outside the folder";
         std::vector<fs::path> made;

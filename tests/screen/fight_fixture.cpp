@@ -3,30 +3,30 @@
 #include "dressup/allcosclick.h"
 #include "platform/core/components.h"
 #include "platform/store/preference_store_memory.h"
-#include "state/language.h"
 
 namespace dressup::testing {
 
-void FightTest::start(std::unique_ptr<PreferenceStore> store, Services extra) {
+GameOptions FightTest::fightOptions() {
+    GameOptions options = testGameOptions();
+    options.scene = "fight";
+    return options;
+}
+
+void FightTest::start(std::unique_ptr<PreferenceStore> store, const GameOptions& options,
+                      HostKind host) {
     tw.reset(); // the old world ends before the new one becomes current
-    if (!extra.ads) ads.reset();
-    tw = std::make_unique<TestWorld>(store ? std::move(store) : makeMemoryStore());
-    Services services{tw->store.get(), &tw->resources, nullptr,
-                      extra.ads,       extra.display,  extra.random};
-    tw->world->setServices(services);
-    const std::string error = tw->world->loadScene("fight");
-    ASSERT_EQ(error, "");
+    ads = nullptr;
+    tw = std::make_unique<TestWorld>(store ? std::move(store) : makeMemoryStore(),
+                                     GameParts{.advertising = false}, options, host);
     tw->frames(1);
 }
 
-void FightTest::startWithAds(std::unique_ptr<PreferenceStore> store, AdRunMode mode) {
+void FightTest::startWithAds(std::unique_ptr<PreferenceStore> store) {
     tw.reset();
-    ads = std::make_unique<SimulatedAdService>(mode);
-    ads->speakEnglish(englishChosen);
-    Services extra;
-    extra.ads = ads.get();
-    start(std::move(store), extra);
-    ads->attach(*tw->world);
+    tw = std::make_unique<TestWorld>(store ? std::move(store) : makeMemoryStore(), GameParts{},
+                                     fightOptions());
+    ads = &tw->game->ads();
+    tw->frames(1);
     tw->wait(1); // the service has started and the banner shows
 }
 

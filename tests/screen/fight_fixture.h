@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "../support/test_world.h"
-#include "platform/ads/simulated_ads.h"
 #include "state/catalogue.h"
 
 namespace dressup::testing {
@@ -20,11 +19,14 @@ class FightTest : public ::testing::Test {
   protected:
     void SetUp() override { start(); }
 
-    // Loads "fight" into a new world on the given store (a fresh one if null).
-    void start(std::unique_ptr<PreferenceStore> store = nullptr, Services extra = {});
-    // The same with the simulated advertising service, speaking the chosen
-    // language as in the game, and run until it has started.
-    void startWithAds(std::unique_ptr<PreferenceStore> store = nullptr, AdRunMode mode = {});
+    // The options of a test world that starts in "fight".
+    static GameOptions fightOptions();
+    // Loads "fight" into a new game on the given store (a fresh one if null),
+    // without an advertising service, and runs its first frame.
+    void start(std::unique_ptr<PreferenceStore> store = nullptr,
+               const GameOptions& options = fightOptions(), HostKind host = HostKind::none);
+    // The same with the game's simulated advertising service, run until it has started.
+    void startWithAds(std::unique_ptr<PreferenceStore> store = nullptr);
     // Runs frames until `done` holds, for at most `seconds`; whether it held.
     bool runUntil(const std::function<bool()>& done, float seconds);
 
@@ -50,9 +52,9 @@ class FightTest : public ::testing::Test {
     // The scene's number of back hairs (the category's count is the scene's).
     int backHairCount() const;
 
-    // Before the world, which ends first.
-    std::unique_ptr<SimulatedAdService> ads;
     std::unique_ptr<TestWorld> tw;
+    // The game's advertising service once startWithAds() has started it.
+    SimulatedAdService* ads = nullptr;
 };
 
 // "<Category>Button<n>" and "<Category>Lock<n>".

@@ -4,7 +4,6 @@
 
 #include "dressup/item_traits.h"
 #include "fight_fixture.h"
-#include "platform/core/random.h"
 #include "platform/store/preference_store_memory.h"
 #include "state/flag_stores.h"
 
@@ -26,6 +25,12 @@ struct Outfit {
 
 class RandomOutfitTest : public FightTest {
   protected:
+    static GameOptions seeded(std::uint64_t seed) {
+        GameOptions options = fightOptions();
+        options.seed = seed;
+        options.seedGiven = true;
+        return options;
+    }
     Outfit worn() const {
         return {sprite("head"), sprite("hairback"), sprite("body"), sprite("Background")};
     }
@@ -73,8 +78,7 @@ TEST_F(RandomOutfitTest, NeverPicksALockedItem) {
 TEST_F(RandomOutfitTest, WritesNothingAndRepeatsWithTheSameSeed) {
     std::vector<std::vector<Outfit>> runs;
     for (int run = 0; run < 2; ++run) {
-        Random random(7);
-        start(nullptr, Services{nullptr, nullptr, nullptr, nullptr, nullptr, &random});
+        start(nullptr, seeded(7));
         runs.push_back(dressRandomly(20));
         const auto keys = tw->store->snapshot();
         ASSERT_EQ(keys.size(), 1u);
@@ -106,10 +110,7 @@ TEST_F(RandomOutfitTest, TheBackHairIsAlwaysTheColourOfTheFringe) {
     std::set<std::string> colours;
     int withHair = 0;
     for (std::uint64_t seed = 1; seed <= 10; ++seed) {
-        Random random(seed);
-        Services extra;
-        extra.random = &random;
-        start(nullptr, extra);
+        start(nullptr, seeded(seed));
         // Every head unlocked, so that every fringe colour comes up.
         for (int n = 1; n <= 160; ++n)
             tw->store->setInt("Head" + std::to_string(n), 1);

@@ -171,9 +171,8 @@ struct RecordingDisplay : Display {
 };
 
 TEST(DeviceSetup, KeepsTheScreenOnAndAsksForThePortraitScreenOnce) {
-    TestWorld tw;
     RecordingDisplay display;
-    tw.world->setServices(Services{tw.store.get(), &tw.resources, nullptr, nullptr, &display});
+    TestWorld tw(makeMemoryStore(), {.display = &display, .advertising = false});
     ASSERT_EQ(
         tw.load(R"({"objects": [{"name": "GameManager", "components": [{"type": "Donoff"}]}]})"),
         "");

@@ -17,8 +17,8 @@ class ShellTest : public ::testing::Test {
     // runs the first frame.
     void start(const std::string& sceneJson, std::unique_ptr<PreferenceStore> store = nullptr) {
         tw.reset();
-        tw = std::make_unique<TestWorld>(store ? std::move(store) : makeMemoryStore(), nullptr,
-                                         audio.get());
+        tw = std::make_unique<TestWorld>(store ? std::move(store) : makeMemoryStore(),
+                                         GameParts{.audio = audio.get(), .advertising = false});
         ASSERT_EQ(tw->load(sceneJson, "start"), "");
         tw->frames();
     }

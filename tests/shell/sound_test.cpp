@@ -115,7 +115,7 @@ TEST_F(SoundTest, TheMusicStartsAtOnceWhenSwitchedBackOn) {
 
 TEST(SoundmanagerScene, MissingSwitchesAndSourcesAreToleratedAndLogged) {
     auto audio = openAudioDevice(false);
-    TestWorld tw(makeMemoryStore(), nullptr, audio.get());
+    TestWorld tw(makeMemoryStore(), {.audio = audio.get(), .advertising = false});
     ASSERT_EQ(tw.load(R"({"objects": [{"name": "GameManager", "components": [
         {"type": "Soundmanager"}]}]})"),
               "");

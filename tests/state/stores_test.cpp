@@ -262,7 +262,7 @@ TEST(AccessorAcrossScenes, EachWorldGetsItsOwnStore) {
         TestWorld b;
         ASSERT_EQ(b.load(kEmptyScene), "");
         EXPECT_EQ(DataController::Instance().Sticker(), 1);
-        EXPECT_EQ(&DataController::Instance().world(), b.world.get());
+        EXPECT_EQ(&DataController::Instance().world(), b.world);
     }
     EXPECT_EQ(DataController::Instance().Sticker(), 3);
 }

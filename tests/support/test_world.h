@@ -1,28 +1,37 @@
 #pragma once
-// A world for tests: every game component registered, an in-memory preference
-// store (or a given one), the built resources, and helpers to load a scene
-// from a JSON text, run frames and press things.
+// A world for tests: the game as it is put together (every game component,
+// the looks, sound kept silent, the built resources), on an in-memory
+// preference store (or a given one) that the test keeps, without a host or an
+// advertising service unless asked for, and helpers to load a scene from a
+// JSON text, run frames and press things.
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
-#include "game/game_components.h"
+#include "game/game.h"
 #include "game/scene_options.h"
 #include "platform/core/components.h"
-#include "platform/core/registry.h"
-#include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/store/preference_store.h"
-#include "platform/video/resources.h"
 
 namespace dressup::testing {
 
+// The game's options for a test: the built resources and no scene of the
+// game's (a test loads its own).
+inline GameOptions testGameOptions() {
+    GameOptions options;
+    options.headless = true;
+    options.root = DRESSUP_BINARY_DIR;
+    options.scene = "";
+    return options;
+}
+
 struct TestWorld {
-    TypeRegistry registry;
     std::unique_ptr<PreferenceStore> store;
-    Resources resources{DRESSUP_BINARY_DIR};
-    std::unique_ptr<World> world;
-    std::unique_ptr<World::CurrentScope> scope;
+    std::unique_ptr<Game> game;
+    TypeRegistry& registry;
+    Resources& resources;
+    World* world;
     // The game's scene folder and wardrobe, without the game's checks: tests
     // load screens of their own.
     SceneLoadOptions options = [] {
@@ -32,17 +41,22 @@ struct TestWorld {
         return o;
     }();
 
+    // The game's parts a test lends (the store is always the test's own).
     explicit TestWorld(std::unique_ptr<PreferenceStore> prefs = makeMemoryStore(),
-                       AdService* ads = nullptr, AudioDevice* audio = nullptr)
-        : store(std::move(prefs)) {
-        registerGameComponents(registry);
-        world = std::make_unique<World>(registry, Services{store.get(), &resources, audio, ads});
-        scope = std::make_unique<World::CurrentScope>(*world);
+                       GameParts parts = {.advertising = false},
+                       const GameOptions& gameOptions = testGameOptions(),
+                       HostKind host = HostKind::none)
+        : store(std::move(prefs)), game(build(*store, std::move(parts), gameOptions, host)),
+          registry(game->registry()), resources(game->resources()), world(&game->world()) {
         world->setSceneSource([this](World& w, const std::string& name) {
             auto it = inlineScenes.find(name);
             if (it != inlineScenes.end()) return loadSceneText(w, options, it->second, name);
             return loadSceneFile(w, options, name);
         });
+    }
+    ~TestWorld() {
+        // The world ends before the store lent to it.
+        game.reset();
     }
 
     // Reads sprites and sounds from another folder holding res/ (tests that make
@@ -100,6 +114,15 @@ struct TestWorld {
     }
 
     PointerState next;
+
+  private:
+    static std::unique_ptr<Game> build(PreferenceStore& store, GameParts parts,
+                                       const GameOptions& options, HostKind host) {
+        parts.store = &store;
+        GameBuild built = buildGame(options, host, StoreKind::memory, std::move(parts));
+        if (!built.game) throw std::runtime_error("the test's game: " + built.error);
+        return std::move(built.game);
+    }
 };
 
 } // namespace dressup::testing

@@ -145,7 +145,7 @@ TEST(Banner, ShowsAtTheTopCentreOnceInitialised) {
 }
 
 TEST(Banner, AFailedInitialisationRequestsNoBannerAndOnlySetsTheText) {
-    UnlockWorld w({.failInit = true, .every = {}});
+    UnlockWorld w("fail-init");
     ASSERT_EQ(w.start(), "");
     w.run(2);
     EXPECT_EQ(w.ads.bannerRequests(), 0);

@@ -116,7 +116,7 @@ TEST(UnlockingOnDisk, TheFlagIsOnDiskWhenTheMessageShows) {
     const std::string dir = mkdtemp(pattern);
     const std::string path = dir + "/prefs.sqlite3";
     {
-        UnlockWorld w({}, openPreferenceFile(path));
+        UnlockWorld w("normal", openPreferenceFile(path));
         ASSERT_EQ(w.start(), "");
         std::int32_t onDisk = -1;
         std::string text;

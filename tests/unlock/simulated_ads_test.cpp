@@ -38,7 +38,7 @@ class Recorder : public Component, public AdListener {
 using Heard = std::vector<std::string>;
 
 struct Service : ::testing::Test {
-    explicit Service(AdRunMode mode = {}) : ads(mode), tw(makeMemoryStore(), &ads) {
+    explicit Service(AdRunMode mode = {}) : ads(mode), tw(makeMemoryStore(), {.ads = &ads}) {
         ads.attach(*tw.world);
         listener = &tw.world->addComponent<Recorder>(tw.world->createObject("listener"));
     }

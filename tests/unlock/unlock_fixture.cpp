@@ -90,9 +90,16 @@ std::ostream& operator<<(std::ostream& out, const FlowState& s) {
                << (s.waitingPanel ? "shown" : "hidden") << ", \"" << s.waitingText << "\"}";
 }
 
-UnlockWorld::UnlockWorld(AdRunMode mode, std::unique_ptr<PreferenceStore> prefs)
-    : ads(mode), tw(std::move(prefs), &ads) {
-    ads.attach(*tw.world);
+namespace {
+GameOptions withAds(const std::string& mode) {
+    GameOptions options = testGameOptions();
+    options.ads = mode;
+    return options;
+}
+} // namespace
+
+UnlockWorld::UnlockWorld(const std::string& adMode, std::unique_ptr<PreferenceStore> prefs)
+    : tw(std::move(prefs), GameParts{}, withAds(adMode)), ads(tw.game->ads()) {
     tw.registry.add<PanelProbe>("PanelProbe");
 }
 

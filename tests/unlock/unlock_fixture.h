@@ -45,7 +45,8 @@ struct FlowState {
 std::ostream& operator<<(std::ostream& out, const FlowState& s);
 
 struct UnlockWorld {
-    explicit UnlockWorld(AdRunMode mode = {},
+    // The game's simulated advertising service in the mode `dressup --ads` takes.
+    explicit UnlockWorld(const std::string& adMode = "normal",
                          std::unique_ptr<PreferenceStore> prefs = makeMemoryStore());
     ~UnlockWorld();
     // Loads the scene and lets the advertising service finish starting up.
@@ -62,8 +63,8 @@ struct UnlockWorld {
     std::vector<std::string> allHiddenOverlays() const;
     void clickOverlay(CostumeCategory c, int item);
 
-    SimulatedAdService ads;
     TestWorld tw;
+    SimulatedAdService& ads;
     std::vector<FlowState> timeline;
 };
 
