@@ -17,7 +17,17 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null ||
+      { echo "setup: sudo is missing: as root, run apt-get install ${missing[*]}" >&2; exit 1; }
+    sudo="sudo"
+  fi
+  $sudo apt-get update -qq ||
+    { echo "setup: apt-get update failed (see above): is the network or a mirror down?" >&2; exit 1; }
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" ||
+    { echo "setup: apt-get could not install the packages (see above): ${missing[*]}" >&2; exit 1; }
+  # The X server's fonts are set up after fontconfig's own cache is made, which
+  # leaves that cache stale: every program that uses fonts would then write a
+  # cache of its own into the user's ~/.cache.
+  if command -v fc-cache >/dev/null; then $sudo fc-cache -s; fi
 fi

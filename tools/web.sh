@@ -24,7 +24,7 @@ if ! grep -qsx "SDL2_DIR:PATH=$prefix/lib/cmake/SDL2" build-web/CMakeCache.txt; 
 fi
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$web_cmake_emulator" >/dev/null
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(web_cmake_emulator)" >/dev/null
 cmake --build build-web
 tools/web/page.sh build-web build
 

@@ -35,7 +35,10 @@ std::vector<Layer> forty(int shapes) {
     std::vector<Layer> out;
     for (int i = 0; i < 40; ++i) {
         const int colour = (i % 4) * 0x500000 + (i / 4 % 4) * 0x5000 + (i / 16) * 0x50;
-        out.push_back({"o" + std::to_string(i), svg(rect(8, 40, widths[i % shapes], 160, colour))});
+        // Appended, not "o" + a temporary: g++ 12 warns of an overlap there that cannot happen.
+        std::string name = "o";
+        name += std::to_string(i);
+        out.push_back({name, svg(rect(8, 40, widths[i % shapes], 160, colour))});
     }
     return out;
 }

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/x_server.h"
 #include "platform/core/text_bound.h"
 
 namespace {
@@ -275,8 +276,11 @@ TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::ifstream(dfile) >> number;
     }
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    pid_t xvfbPid = 0;
+    std::ifstream(root.dir / "xvfb.pid") >> xvfbPid;
     const std::string d = ":" + number;
+    const dressup::testing::XServerEnder xvfbEnder{xvfbPid, d};
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     const std::string env = "DISPLAY=" + d + " SDL_AUDIODRIVER=dummy ";
     const std::string script =
         root.script("w.txt", "wait 5\nstate " + (root.dir / "w.json").string() + "\n");
@@ -324,7 +328,6 @@ TEST(Executable, WindowOpensInPortraitAndARealClickTakesEffect) {
     std::system(("for i in $(seq 150); do kill -0 " + pid +
                  " 2>/dev/null || break; sleep 0.2; done; kill -9 " + pid + " 2>/dev/null")
                     .c_str());
-    std::system(("kill $(cat " + (root.dir / "xvfb.pid").string() + ") 2>/dev/null").c_str());
     const json state = readJson(root.dir / "w.json");
     ASSERT_TRUE(state.is_object()) << "the game wrote no state";
     EXPECT_TRUE(active(state, "setpanel")) << "the real click opened the panel";

@@ -19,12 +19,23 @@ const char* kPanels = R"([
   {"name": "Other", "rect": [0, 600, 720, 200]}
 ])";
 
+// The state written after press N. Built by appending: g++ 12 warns of an
+// overlap that cannot happen when a literal is put before a temporary string.
+std::filesystem::path stateAfter(const GameProcess& game, int press) {
+    std::string name = "s";
+    name += std::to_string(press);
+    name += ".json";
+    return game.dir() / name;
+}
+
 TEST(Escape, EachPressClosesTheFirstShownOfSettingsWaitingAndMessage) {
     GameProcess game(kPanels);
     std::string script;
-    for (int press = 1; press <= 4; ++press)
-        script += "key escape\nstate " +
-                  (game.dir() / ("s" + std::to_string(press) + ".json")).string() + "\n";
+    for (int press = 1; press <= 4; ++press) {
+        script += "key escape\nstate ";
+        script += stateAfter(game, press).string();
+        script += "\n";
+    }
     std::ofstream(game.dir() / "esc.txt") << script;
     std::string out;
     ASSERT_EQ(game.runHeadless("--script " + (game.dir() / "esc.txt").string(), out), 0) << out;
@@ -35,8 +46,8 @@ TEST(Escape, EachPressClosesTheFirstShownOfSettingsWaitingAndMessage) {
     const After expected[] = {
         {false, true, true}, {false, false, true}, {false, false, false}, {false, false, false}};
     for (int press = 1; press <= 4; ++press) {
-        SCOPED_TRACE("after press " + std::to_string(press));
-        auto shown = shownObjects(game.dir() / ("s" + std::to_string(press) + ".json"));
+        SCOPED_TRACE(::testing::Message() << "after press " << press);
+        auto shown = shownObjects(stateAfter(game, press));
         EXPECT_EQ(shown["setpanel"], expected[press - 1].setpanel);
         EXPECT_EQ(shown["loadingpanel"], expected[press - 1].loadingpanel);
         EXPECT_EQ(shown["Custompanel"], expected[press - 1].custompanel);

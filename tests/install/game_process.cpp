@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/x_server.h"
+
 namespace dressup::testing {
 
 namespace fs = std::filesystem;
@@ -109,11 +111,11 @@ GameProcess::GameProcess(const std::string& sceneObjects) {
 }
 
 GameProcess::~GameProcess() {
-    for (pid_t* pid : {&game_, &xvfb_}) {
-        if (ended(*pid)) continue;
-        kill(*pid, SIGKILL);
-        waitpid(*pid, nullptr, 0);
+    if (!ended(game_)) {
+        kill(game_, SIGKILL);
+        waitpid(game_, nullptr, 0);
     }
+    endXServer(xvfb_, display_);
     std::error_code ec;
     fs::remove_all(dir_, ec);
 }

@@ -14,5 +14,5 @@ web_packages=(zlib libpng1.6 freetype sqlite3 gmp libogg libvorbis libsdl2 libsd
 
 # CMake's type-size checks run test programs through node; the emulator flag
 # emscripten passes by default is refused by node 20, which silently fails
-# those checks.
-web_cmake_emulator="$(command -v node);--no-experimental-fetch"
+# those checks. A function: node may be installed only after this is sourced.
+web_cmake_emulator() { echo "$(command -v node);--no-experimental-fetch"; }

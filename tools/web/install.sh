@@ -6,8 +6,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/env.sh"
+fail() { echo "web: $*" >&2; exit 1; }
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || fail "sudo is missing: run tools/web/install.sh as root"
+  sudo="sudo"
+fi
 
 # Each package by a command it brings: node and npm may come from elsewhere.
 declare -A commands=([emcc]=emscripten [node]=nodejs [npm]=npm [chromium]=chromium
@@ -19,9 +23,10 @@ done
 updated=0
 if [ ${#missing[@]} -gt 0 ]; then
   echo "web: installing ${missing[*]}" >&2
-  $sudo apt-get update -qq
+  $sudo apt-get update -qq || fail "apt-get update failed (see above): is the network or a mirror down?"
   updated=1
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2 ||
+    fail "apt-get could not install the packages (see above): ${missing[*]}"
 fi
 
 # A deb-src entry beside the first deb entry apt has, same archive and suites.
@@ -34,11 +39,12 @@ if ! (cd / && apt-get source --print-uris -qq zlib 2>/dev/null | grep -q '\.dsc 
   else
     read -r uri suites < <(awk '$1 == "deb" && $2 !~ /^\[/ {print $2, $3; exit}' /etc/apt/sources.list)
   fi
-  [ -n "${uri:-}" ] || { echo "web: no Debian archive found in apt's sources" >&2; exit 1; }
+  [ -n "${uri:-}" ] ||
+    fail "no Debian archive found in apt's sources: add a deb-src entry for one by hand"
   echo "web: adding a deb-src entry for $uri ($suites)" >&2
   printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
     "$uri" "$suites" /usr/share/keyrings/debian-archive-keyring.gpg | $sudo tee "$entry" >/dev/null
-  $sudo apt-get update -qq
+  $sudo apt-get update -qq || fail "apt-get update failed with the deb-src entry $entry (see above)"
 elif [ $updated -eq 0 ] && [ ! -d /var/lib/apt/lists ]; then
   $sudo apt-get update -qq
 fi
@@ -47,5 +53,6 @@ fi
 tests=$here/../../tests/web
 if [ -f "$tests/package.json" ] && [ ! -d "$tests/node_modules/puppeteer-core" ]; then
   echo "web: installing the browser tests' node packages" >&2
-  (cd "$tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent >&2)
+  (cd "$tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error >&2) ||
+    fail "npm install failed in tests/web (its error is above, its log in ~/.npm/_logs/): the npm registry must be reachable"
 fi

@@ -19,13 +19,21 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/env.sh"
 jobs=$(nproc)
+log() { echo "web: $*" >&2; }
 
 mkdir -p "$web_sources"
+# One build at a time in the cache: a second one waits for the first (and then
+# finds its libraries) instead of removing and rebuilding the folder under it.
+exec 8>"$web_cache_root/lock"
+if ! flock -n 8; then
+  log "waiting for another build of the libraries (in $web_cache_root)"
+  flock 8
+fi
 # The source files apt would fetch name the versions; the folder is keyed by them.
 # Asked from an empty folder: apt leaves out files already at hand.
 uris=$(cd / && apt-get source --print-uris -qq "${web_packages[@]}")
 if ! grep -q '\.dsc ' <<<"$uris"; then
-  echo "web: apt knows no source packages (is a deb-src entry missing?)" >&2
+  log "apt knows no source packages: tools/web/install.sh adds the deb-src entry they need"
   exit 1
 fi
 key=$( (awk '{print $2}' <<<"$uris"; emcc --version | head -1; cat "$0" "$here/env.sh") |
@@ -37,8 +45,8 @@ if [ -f "$root/done" ]; then
   exit 0
 fi
 
-log() { echo "web: $*" >&2; }
-(cd "$web_sources" && apt-get source --download-only -qq "${web_packages[@]}" >&2)
+(cd "$web_sources" && apt-get source --download-only -qq "${web_packages[@]}" >&2) ||
+  { log "apt-get source could not fetch ${web_packages[*]} into $web_sources (see above)"; exit 1; }
 rm -rf "$root"
 mkdir -p "$root/build" "$prefix"
 # The C++ libraries (gmpxx) throw with wasm's own exceptions, as the game does.
@@ -64,7 +72,7 @@ cmake_lib() {
   emcmake cmake -S "$src" -B "$src/_web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$web_cmake_emulator" "$@" >"$src/_web.log" 2>&1 ||
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(web_cmake_emulator)" "$@" >"$src/_web.log" 2>&1 ||
     { tail -30 "$src/_web.log" >&2; return 1; }
   cmake --build "$src/_web" -j "$jobs" >>"$src/_web.log" 2>&1 &&
     cmake --install "$src/_web" >>"$src/_web.log" 2>&1 ||

@@ -6,12 +6,12 @@
 //   node tools/web/serve.mjs FOLDER [PORT] [SCRATCH]   (PORT 0: any free one, printed)
 import { createServer } from 'node:http';
 import { readdir, readFile, stat } from 'node:fs/promises';
-import { extname, join, normalize, sep } from 'node:path';
+import { extname, join, normalize, resolve, sep } from 'node:path';
 import { brotliCompressSync, gzipSync, constants } from 'node:zlib';
 
-const root = normalize(process.argv[2] ?? 'build-web');
+const root = resolve(process.argv[2] ?? 'build-web');
 const port = Number(process.argv[3] ?? 8080);
-const scratch = process.argv[4] ? normalize(process.argv[4]) : null;
+const scratch = process.argv[4] ? resolve(process.argv[4]) : null;
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -45,28 +45,41 @@ function compressed(path, mtime, body, encoding) {
   return out;
 }
 
-async function answer(req, res) {
-  const url = new URL(req.url, 'http://127.0.0.1');
-  let rel = decodeURIComponent(url.pathname);
+// The file a request's target names below the folder (or the scratch folder),
+// as a path from it, or null when it names none: a bad escape, a NUL, a target
+// that is no path ('*'), or one that leaves its folder. A full URL (a
+// proxy's form) counts by its path.
+function requested(target) {
+  const end = target.search(/[?#]/);
+  let rel = (end < 0 ? target : target.slice(0, end)).replace(/^[a-z][a-z0-9+.-]*:\/\/[^/]*/i, '');
+  try {
+    rel = decodeURIComponent(rel);
+  } catch {
+    return null;
+  }
+  if (!rel.startsWith('/') || rel.includes('\0')) return null;
   if (rel.endsWith('/')) rel += 'index.html';
   const scratched = scratch !== null && rel.startsWith('/scratch/');
   const folder = scratched ? scratch : root;
   const path = normalize(join(folder, scratched ? rel.slice('/scratch'.length) : rel));
-  if (path !== folder && !path.startsWith(folder + sep)) {
-    res.writeHead(403).end();
-    return;
-  }
+  return path.startsWith(folder + sep) ? { rel, path } : null;
+}
+
+function notFound(res) {
+  res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+}
+
+async function answer(req, res) {
+  const file = requested(req.url);
+  if (!file) return notFound(res);
+  const { rel, path } = file;
   let info;
   try {
     info = await stat(path);
   } catch {
-    res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
-    return;
+    return notFound(res);
   }
-  if (!info.isFile()) {
-    res.writeHead(404).end();
-    return;
-  }
+  if (!info.isFile()) return notFound(res);
   const ext = extname(path);
   const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
   const headers = {
@@ -80,7 +93,12 @@ async function answer(req, res) {
     res.writeHead(304, headers).end();
     return;
   }
-  let body = await readFile(path);
+  let body;
+  try {
+    body = await readFile(path);
+  } catch {
+    return notFound(res); // gone or unreadable since its stat
+  }
   const accepts = String(req.headers['accept-encoding'] ?? '');
   if (compressible.has(ext) && body.length > 512) {
     const encoding = /\bbr\b/.test(accepts) ? 'br' : /\bgzip\b/.test(accepts) ? 'gzip' : '';
