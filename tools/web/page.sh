@@ -46,7 +46,8 @@ done
 first=$web/first-screen.json
 printf 'frames 2\nstate %s\n' "$web/first-state.json" >"$web/first-state.txt"
 "$desktop/dressup" --headless --prefs "$web/first-state.sqlite3" --root "$desktop" \
-  --script "$web/first-state.txt" >/dev/null 2>&1
+  --script "$web/first-state.txt" >"$web/first-state.log" 2>&1 ||
+  { echo "web: the desktop game could not tell its start screen (see $web/first-state.log)" >&2; exit 1; }
 rm -f "$web/first-state.sqlite3"
 
 cp "$web/dressup.js" "$web/dressup.wasm" "$here/page/page.js" "$game/"
