@@ -8,6 +8,8 @@
 # fuzzer finding fails the whole run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The step that failed, in a line under its own output.
+trap 'echo "test: \"$BASH_COMMAND\" failed (exit $?): its output is above" >&2' ERR
 tools/setup.sh
 cmake --preset default > /dev/null
 cmake --build --preset default

@@ -8,6 +8,8 @@
 #   tools/web.sh --build    build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The step that failed, in a line under its own output.
+trap 'echo "web: \"$BASH_COMMAND\" failed (exit $?): its output is above" >&2' ERR
 source tools/web/env.sh
 tools/setup.sh
 tools/web/install.sh

@@ -33,8 +33,13 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
+// Texts here are built by appending: g++ 12 warns of an overlap that cannot
+// happen when a literal is put before a temporary string.
 std::string quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
+    std::string q = "'";
+    q += p.string();
+    q += "'";
+    return q;
 }
 
 // Polls `done` every 50 ms for at most `limit`.
@@ -142,7 +147,8 @@ bool GameProcess::startXvfb(int screenWidth, int screenHeight, std::string& erro
         [&] {
             const std::string text = readFile(displayFile);
             if (text.empty() || text.back() != '\n') return false;
-            display_ = ":" + text.substr(0, text.size() - 1);
+            display_ = ":";
+            display_.append(text, 0, text.size() - 1);
             return true;
         },
         60s);
