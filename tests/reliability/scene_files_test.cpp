@@ -63,7 +63,11 @@ const Case kCases[] = {
     {"DeepValueInAnIncludedFile",
      [](const fs::path& f) {
          write(f / "bad.json", R"({"objects": [{"include": "part.json"}]})");
-         write(f / "part.json", "[" + nested(80000, "1") + "]");
+         // Appended: g++ 12 warns of an overlap in "[" + a temporary that cannot happen.
+         std::string part = "[";
+         part += nested(80000, "1");
+         part += "]";
+         write(f / "part.json", part);
      },
      "part.json: values nested more than 256 deep"},
     {"SceneThatIsAFifo", [](const fs::path& f) { mkfifo((f / "bad.json").c_str(), 0600); },
