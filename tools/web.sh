@@ -24,7 +24,7 @@ cmake --build --preset default --target dressup
 if ! grep -qsx "SDL2_DIR:PATH=$prefix/lib/cmake/SDL2" build-web/CMakeCache.txt; then
   rm -f build-web/CMakeCache.txt
 fi
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(web_cmake_emulator)" >/dev/null
 cmake --build build-web
