@@ -138,9 +138,9 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
         removeStalePart(options.windowStateFile);
         if (s.w != 0 && !placeable(s)) s = WindowState{};
 #ifdef __EMSCRIPTEN__
-        // The page's canvas holds the logical screen pixel for pixel and the
-        // browser scales it to the page (tools/web/page/index.html): the
-        // pictures have no finer detail to show on a denser screen.
+        // The window is the page's canvas, whose pointer events SDL gives in
+        // the window's pixels: at the logical screen's size, they are logical.
+        // The canvas's own pixels follow the size it is shown at (present()).
         s = {0, 0, kScreenWidth, kScreenHeight};
         const Uint32 sizing = 0;
 #else
@@ -172,15 +172,18 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
 #ifdef __EMSCRIPTEN__
         // Without a graphics card the browser's WebGL is drawn on the processor
         // at several times the cost of SDL's own drawing, which also redraws
-        // only what changed.
-        host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
+        // only what changed: the frame is drawn as headless, into a surface
+        // that keeps its pixels, and the page shows what changed of it.
+        host->surface_ = makeScreenSurface();
+        if (host->surface_) host->sdl_ = SDL_CreateSoftwareRenderer(host->surface_);
+        if (!host->sdl_) return error = std::string("renderer: ") + SDL_GetError(), nullptr;
 #else
         host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_PRESENTVSYNC);
-#endif
         if (!host->sdl_) host->sdl_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
         if (!host->sdl_) return error = std::string("renderer: ") + SDL_GetError(), nullptr;
         SDL_RenderSetLogicalSize(host->sdl_, kScreenWidth, kScreenHeight);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+#endif
     }
     removeStaleCaptureParts(host->picturesFolder());
 #ifdef __EMSCRIPTEN__
@@ -192,7 +195,7 @@ std::unique_ptr<Host> Host::create(const HostOptions& options, std::string& erro
     host->renderer_ =
         std::make_unique<Renderer>(host->sdl_, 96u << 20, decoders, *host->options_.fonts);
     picturesOverTime(*host->renderer_);
-    if (host->window_ && SDL_RenderTargetSupported(host->sdl_)) {
+    if (host->window_ && !host->surface_ && SDL_RenderTargetSupported(host->sdl_)) {
         host->frame_ = SDL_CreateTexture(host->sdl_, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
         if (host->frame_) SDL_SetTextureBlendMode(host->frame_, SDL_BLENDMODE_NONE);
@@ -324,8 +327,10 @@ bool Host::pollEvents(PointerState& pointer) {
 void Host::touch(const SDL_TouchFingerEvent& e) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    float x = 0, y = 0;
-    SDL_RenderWindowToLogical(sdl_, int(e.x * float(w)), int(e.y * float(h)), &x, &y);
+    float x = float(int(e.x * float(w))), y = float(int(e.y * float(h)));
+    // A page's window is the logical screen (its renderer draws into a surface,
+    // which has no window to map from).
+    if (!surface_) SDL_RenderWindowToLogical(sdl_, int(x), int(y), &x, &y);
     const auto it = std::find_if(fingers_.begin(), fingers_.end(),
                                  [&](const auto& f) { return f.first == e.fingerId; });
     if (e.type == SDL_FINGERUP) {
@@ -359,6 +364,9 @@ void Host::present() {
         }
     }
     SDL_RenderPresent(sdl_);
+#ifdef __EMSCRIPTEN__
+    canvas_.show(*surface_, renderer_->takeDrawnPlaces());
+#endif
 }
 
 std::optional<std::string> Host::drawOffscreen(const std::vector<ObjectRef>& leaveOut,
@@ -428,8 +436,9 @@ void Host::keepAwake(bool awake) {
 void Host::requestResolution(int width, int height, bool fullScreen) {
     // The logical screen is fixed at 720 x 1280; the request keeps the window
     // portrait at that aspect, fitted to the desktop, and full screen stays the
-    // player's choice (F11) on a desktop.
-    if (!window_ || width <= 0 || height <= 0) return;
+    // player's choice (F11) on a desktop; a page draws into a surface of that
+    // size.
+    if (!window_ || surface_ || width <= 0 || height <= 0) return;
     (void)fullScreen;
     SDL_RenderSetLogicalSize(sdl_, width, height);
 }

@@ -12,6 +12,8 @@
 //   the desktop, gives way to the fitted portrait window.
 // - Captures go to the desktop's pictures folder (XDG_PICTURES_DIR of
 //   user-dirs.dirs, else ~/Pictures), in dressup/.
+// - A page draws as headless does, into a 720 x 1280 surface, which it shows
+//   on its canvas at the canvas's size in device pixels (page_canvas.h).
 // - Pointer coordinates are always logical screen pixels.
 #include <SDL.h>
 
@@ -26,6 +28,9 @@
 #include "platform/core/world.h"
 #include "platform/video/display.h"
 #include "platform/video/renderer.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page_canvas.h"
+#endif
 
 namespace dressup {
 
@@ -115,7 +120,7 @@ class Host : public Display {
     World* world_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
-    SDL_Surface* surface_ = nullptr; // headless target
+    SDL_Surface* surface_ = nullptr; // headless target, and a page's
     // In a window the screen is drawn into this picture, which keeps its pixels
     // between frames, and the picture is shown in the window: a frame draws only
     // what changed.
@@ -135,6 +140,9 @@ class Host : public Display {
     std::vector<std::string> shortcuts_;
     std::vector<std::string> dropped_;
     bool fullScreen_ = false;
+#ifdef __EMSCRIPTEN__
+    PageCanvas canvas_;
+#endif
 };
 
 } // namespace dressup

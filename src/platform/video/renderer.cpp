@@ -441,6 +441,7 @@ void Renderer::drawListed(bool everything, bool covered) {
             run(op);
         lastDrawnPixels_ = (long long)kScreenWidth * kScreenHeight;
         lastComplete_ = false;
+        drawnPlaces_ = {SDL_Rect{0, 0, kScreenWidth, kScreenHeight}};
         return;
     }
     std::vector<std::uint64_t> keys(ops_.size());
@@ -470,6 +471,11 @@ void Renderer::drawListed(bool everything, bool covered) {
         if (!onlyRun) lastDrawnPixels_ += (long long)clip.w * clip.h;
     };
     lastDrawnPixels_ = restored ? (long long)screen.w * screen.h : 0;
+    if (restored) addDamage(drawnPlaces_, screen);
+    for (const SDL_Rect& clip : change.damage)
+        addDamage(drawnPlaces_, clip);
+    if (begin < end) addDamage(drawnPlaces_, change.runBounds);
+    limitDamage(drawnPlaces_, 8); // a few places, however long no one takes them
     // What changed, without the run: the frame as it will be when the run goes.
     for (const SDL_Rect& clip : change.damage)
         pass(clip, false, false);

@@ -42,6 +42,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -114,6 +115,9 @@ class Renderer {
     void forgetFrame() { lastComplete_ = false; }
     // Pixels the last frame drew again (the whole screen when it drew all).
     long long lastDrawnPixels() const { return lastDrawnPixels_; }
+    // The places of the target drawn again since the last call: what a copy of
+    // the target shown elsewhere (a page's canvas) must take again.
+    std::vector<SDL_Rect> takeDrawnPlaces() { return std::exchange(drawnPlaces_, {}); }
     // Texts the last frame rendered for the widgets it drew.
     int lastRenderedTexts() const { return lastRenderedTexts_; }
     // Drawing steps the last frame ran (pictures copied, rectangles filled).
@@ -238,6 +242,7 @@ class Renderer {
     std::vector<std::uint64_t> lastKeys_; // the last frame drawn, step by step
     std::vector<SDL_Rect> lastBounds_;
     bool keepsFrame_ = false;
+    std::vector<SDL_Rect> drawnPlaces_;
     bool lastComplete_ = false; // the last frame was drawn whole and can be compared with
     long long lastDrawnPixels_ = 0;
     int lastDrawnSteps_ = 0;

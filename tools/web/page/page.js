@@ -23,13 +23,31 @@
   const arriving = new Map();
   const failed = new Set(); // files that could not be fetched: not asked for again
 
+  // What the page says on the console; its last lines are also kept, for a
+  // driver that cannot read the browser's console (WebKit's).
+  const said = [];
+  let saidCount = 0;
+  const say = (level, text) => {
+    console[level](text);
+    said.push(text);
+    ++saidCount;
+    if (said.length > 32) said.shift();
+  };
   const tell = (text) => { message.textContent = text; };
-  const fail = (text) => { console.error(`dressup: ${text}`); tell(text); };
+  const fail = (text) => { say('error', `dressup: ${text}`); tell(text); };
 
   const urlOf = (rel) => base + rel;
+  // The first screen's files, asked for by the page's head (index.html): each
+  // answer is taken once, and any later fetch of the file is a new one.
+  const early = window.dressupEarly ?? {};
+  const fetchOf = (rel) => {
+    const answer = early[rel];
+    delete early[rel];
+    return answer ?? fetch(urlOf(rel));
+  };
 
   async function fetchBytes(rel, onBytes) {
-    const response = await fetch(urlOf(rel));
+    const response = await fetchOf(rel);
     if (response.status === 404) moveToNewerBuild(false).catch(() => {});
     if (!response.ok) throw new Error(`${rel}: ${response.status} ${response.statusText}`);
     if (!onBytes || !response.body) return new Uint8Array(await response.arrayBuffer());
@@ -120,7 +138,7 @@
   function syncStorage(populate) {
     return new Promise((resolve) => FS.syncfs(populate, (error) => {
       if (error) {
-        console.error(`dressup: storage: ${error.message ?? error}`);
+        say('error', `dressup: storage: ${error.message ?? error}`);
         letConnectionGo(IDBFS.dbs[keptFolder]);
       } else {
         watchConnection();
@@ -138,7 +156,7 @@
     try { url = new URL(asked, location.href); } catch (e) { /* refused below */ }
     // A blob: address carries the site it was made on, but not its protocol.
     if (url?.origin === location.origin && url.protocol === location.protocol) return url;
-    console.error(`dressup: the script "${asked.slice(0, 200)}" is refused: ` +
+    say('error', `dressup: the script "${asked.slice(0, 200)}" is refused: ` +
       'only a script of this page\'s own site runs');
     return null;
   }
@@ -151,7 +169,7 @@
     const name = params.get('store');
     if (name === null) return { folder: '/fresh', kept: false };
     if (/^[A-Za-z0-9_-]{1,64}$/.test(name)) return { folder: `/scripted/${name}`, kept: true };
-    console.error(`dressup: the store name "${name.slice(0, 200)}" is refused ` +
+    say('error', `dressup: the store name "${name.slice(0, 200)}" is refused ` +
       '(letters, digits, _ and - only): the script plays on a fresh store');
     return { folder: '/fresh', kept: false };
   }
@@ -168,7 +186,7 @@
       keptFolder = store.folder;
       if (await syncStorage(true)) return `${store.folder}/prefs.sqlite3`;
     } catch (e) {
-      console.error(`dressup: storage: ${e.message}`);
+      say('error', `dressup: storage: ${e.message}`);
     }
     try { FS.unmount(store.folder); } catch (e) { /* it was not mounted */ }
     FS.mkdir('/unwritable');
@@ -177,6 +195,8 @@
   }
 
   window.dressupPage = {
+    said,
+    get saidCount() { return saidCount; },
     // Whether the game can read path now, as it will ever be (a file that
     // could not be fetched is read as it is: the game tells it cannot use
     // it); if not, it is fetched meanwhile, once.
@@ -186,7 +206,7 @@
       if (here.has(rel) || failed.has(rel) || !list || !(rel in list.files)) return true;
       if (!arriving.has(rel)) {
         arriving.set(rel, fetchBytes(rel).then((bytes) => writeGameFile(rel, bytes), (e) => {
-          console.error(`dressup: ${e.message}`);
+          say('error', `dressup: ${e.message}`);
           failed.add(rel);
         }).finally(() => arriving.delete(rel)));
       }
@@ -214,13 +234,13 @@
     frameEnds() {
       if (!this.shown) {
         this.shown = true;
-        console.log(`dressup-first-frame ${Math.round(performance.now())}`);
+        say('log', `dressup-first-frame ${Math.round(performance.now())}`);
         afterFirstFrame();
       }
       if (measured) measured.frameDone(performance.now());
     },
     frameWhole() {
-      console.log(`dressup-whole-frame ${Math.round(performance.now())}`);
+      say('log', `dressup-whole-frame ${Math.round(performance.now())}`);
     },
     announce(tag, path, base64) {
       const bytes = FS.readFile(path);
@@ -228,9 +248,9 @@
         let text = '';
         for (let i = 0; i < bytes.length; i += 0x8000)
           text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-        console.log(`${tag} ${btoa(text)}`);
+        say('log', `${tag} ${btoa(text)}`);
       } else {
-        console.log(`${tag} ${JSON.stringify(JSON.parse(new TextDecoder().decode(bytes)))}`);
+        say('log', `${tag} ${JSON.stringify(JSON.parse(new TextDecoder().decode(bytes)))}`);
       }
     },
     // The phone's gallery, through the browser's file picker: the chosen PNG
@@ -255,7 +275,7 @@
             Module._dressup_picked(allocateUTF8OnStack(path));
             stackRestore(sp);
           } catch (e) {
-            console.error(`dressup: the picture could not be read: ${e.message}`);
+            say('error', `dressup: the picture could not be read: ${e.message}`);
           }
         });
         this.pickedCount = 0;
@@ -294,6 +314,24 @@
     canvas.addEventListener('touchend', (e) => measured.waiting.push(e.timeStamp), true);
   }
 
+  // The size the canvas is shown at, in the device's pixels, which the game
+  // draws its frame at (a browser scaling it would blur or break up the
+  // labels): measured again when the canvas or the window changes size, or
+  // the window moves to a screen of another density. (The device-pixel box
+  // some browsers give is left alone: where a browser stands in for another
+  // device, it is its own screen's, not the one the page is shown on.)
+  const measure = () => {
+    const r = canvas.getBoundingClientRect();
+    window.dressupPage.shownSize =
+      [Math.round(r.width * devicePixelRatio), Math.round(r.height * devicePixelRatio)];
+  };
+  measure();
+  new ResizeObserver(measure).observe(canvas);
+  window.addEventListener('resize', measure);
+  const densityChanges = () => matchMedia(`(resolution: ${devicePixelRatio}dppx)`)
+    .addEventListener('change', () => { measure(); densityChanges(); }, { once: true });
+  densityChanges();
+
   // A tap must reach the game once: SDL makes the mouse press from the touch,
   // so the browser's own mouse events that follow a touch are not wanted.
   for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
@@ -307,7 +345,7 @@
     history.pushState({ dressup: true }, '');
   });
 
-  const listReady = fetch(urlOf('files.json')).then((r) => {
+  const listReady = fetchOf('files.json').then((r) => {
     if (!r.ok) throw new Error(`files.json: ${r.status}`);
     return r.json();
   });
@@ -325,12 +363,12 @@
   function keepForOffline() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.addEventListener('message', (e) => {
-      if (e.data?.of !== undefined) console.log(`dressup-offline ${e.data.kept}/${e.data.of}`);
+      if (e.data?.of !== undefined) say('log', `dressup-offline ${e.data.kept}/${e.data.of}`);
     });
     navigator.serviceWorker.register('sw.js').then(() =>
       navigator.serviceWorker.ready).then((registration) => {
       registration.active.postMessage({ keep: Object.keys(list.files).map(urlOf) });
-    }).catch((e) => console.error(`dressup: no offline copy: ${e.message}`));
+    }).catch((e) => say('error', `dressup: no offline copy: ${e.message}`));
   }
 
   // What the first frame does not need waits for it, so that the code gets
@@ -376,7 +414,7 @@
       }
       loading.style.display = 'none';
       canvas.focus();
-      console.log(`dressup-main ${Math.round(performance.now())}`);
+      say('log', `dressup-main ${Math.round(performance.now())}`);
       Module.callMain(args);
     } catch (e) {
       fail(`the game could not start: ${e.message}`);
@@ -386,10 +424,21 @@
   window.Module = {
     canvas,
     noInitialRun: true,
-    print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
+    print: (text) => say('log', text),
+    printErr: (text) => say('error', text),
     onRuntimeInitialized: start,
     locateFile: (file) => urlOf(file),
+    // The code is compiled as it arrives, from the head's fetch; when that
+    // cannot be (a server that names another type), from its bytes.
+    instantiateWasm(imports, receive) {
+      const compiled = (response) => WebAssembly.instantiateStreaming(response, imports)
+        .catch(() => fetch(urlOf('dressup.wasm'))
+          .then((r) => { if (!r.ok) throw new Error(`dressup.wasm: ${r.status}`); return r.arrayBuffer(); })
+          .then((bytes) => WebAssembly.instantiate(bytes, imports)));
+      compiled(fetchOf('dressup.wasm')).then((result) => receive(result.instance),
+        (e) => fail(`the game could not start: ${e.message}`));
+      return {};
+    },
     onAbort: (what) => fail(`the game stopped: ${what}`),
     dressupPage: window.dressupPage,
   };
