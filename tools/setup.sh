@@ -22,9 +22,9 @@ if [ ${#missing[@]} -gt 0 ]; then
       { echo "setup: sudo is missing: as root, run apt-get install ${missing[*]}" >&2; exit 1; }
     sudo="sudo"
   fi
-  $sudo apt-get update -qq ||
+  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq ||
     { echo "setup: apt-get update failed (see above): is the network or a mirror down?" >&2; exit 1; }
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" ||
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" ||
     { echo "setup: apt-get could not install the packages (see above): ${missing[*]}" >&2; exit 1; }
   # The X server's fonts are set up after fontconfig's own cache is made, which
   # leaves that cache stale: every program that uses fonts would then write a

@@ -28,8 +28,9 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
 cmake --build build-fuzz --target fuzzers
 fuzz/run.sh build-fuzz "${DRESSUP_FUZZ_SECONDS:-60}" "$PWD/build"
 
-# The browser build and its tests in Debian's chromium. The libraries are
-# built from their source packages once into a cache outside the tree (about
-# ten minutes on two cores) and taken from there afterwards.
+# The browser build and its tests in chromium, Firefox ESR and WebKitGTK, as
+# Debian has them. The libraries are built from their source packages once
+# into a cache outside the tree (about ten minutes on two cores) and taken
+# from there afterwards.
 tools/web.sh --build
 node --test tests/web/
