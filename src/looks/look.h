@@ -20,10 +20,11 @@
 // The look on the screen. What the character wears is one Look value, the
 // worn look, held by the dressing screen's Allcosclick; the layers are drawn
 // from it and never read back. It changes in one place, Allcosclick::wear, and
-// only through it: the item buttons (the dressing operations, the back hair
-// taken off), the cleared picture (Menubasic), the saved outfit
-// (Characterload), a random outfit (Randomcharacter) and a look put on (the
-// keeper's undo, redo, slots, pictures and previews, through look_screen.h).
+// only through it: the dressing operations (the item buttons, the back hair
+// taken off, an item unlocked by a video or the Free gift), the cleared
+// picture (Menubasic), the saved outfit (Characterload), a random outfit
+// (Randomcharacter) and a look put on (the keeper's undo, redo, slots,
+// pictures and previews, through look_screen.h).
 // Each change is followed in the same step, before anything else runs, in
 // this order: the layers whose part changed show it (head, hairback, body,
 // the background picture), then the followers are told in the order they
