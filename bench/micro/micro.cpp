@@ -67,6 +67,7 @@ class Screen {
     void step() { world_->step(1.0f / 60, {}); }
     World& world() { return *world_; }
     const std::string& folder() const { return folder_; }
+    PreferenceStore& prefs() { return *store_; }
     template <class T> T& component() {
         T* c = world_->findComponent<T>();
         if (!c) std::abort();
@@ -147,7 +148,8 @@ BENCHMARK(LockRoutineBesideA10MBValue)->Unit(benchmark::kMicrosecond);
 // head on, so every one writes.
 void LookChangeWithDurableWrite(benchmark::State& state) {
     Screen screen;
-    const std::unique_ptr<LookStore> looks = openLookFile(screen.folder() + "/prefs.sqlite3");
+    const std::unique_ptr<LookStore> looks =
+        openLookFile(screen.folder() + "/prefs.sqlite3", screen.prefs());
     LookKeeper keeper(*looks);
     keeper.afterFrame(screen.world()); // the screen seen: its kept look put back
     Allcosclick& outfit = screen.component<Allcosclick>();

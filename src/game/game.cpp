@@ -107,9 +107,9 @@ GameBuild buildGame(const GameOptions& options, HostKind hostKind, StoreKind sto
                                          parts.copy);
             parts.store = g.store_.get();
         }
-        g.lookStore_ = storeKind != StoreKind::memory && parts.store->status().writable
-                           ? openLookFile(prefsPath)
-                           : makeMemoryLookStore();
+        // A file that can be read shows its looks, even one that cannot be written.
+        g.lookStore_ = storeKind != StoreKind::memory ? openLookFile(prefsPath, *parts.store)
+                                                      : makeMemoryLookStore();
     };
     std::jthread helper([&] {
         if (windowed) readScene();

@@ -1,5 +1,7 @@
 #include "game/save_notice.h"
 
+#include "looks/looks_panel.h"
+
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "state/language.h"
@@ -53,11 +55,13 @@ void SaveNotice::tellAtStart() {
 void SaveNotice::beforeFrame() {
     PreferenceStore& prefs = world_.prefs();
     if (prefs.pendingWrites() == 0) {
-        if (toldPending_)
+        // A slot's message that said its change waits is followed by its own
+        // when the change lands.
+        if (toldPending_ && !slotTellsLanding_)
             tell(saveLandedMessage());
         else if (unlockOnItsWay_)
             confirmUnlock();
-        toldPending_ = unlockOnItsWay_ = false;
+        toldPending_ = unlockOnItsWay_ = slotTellsLanding_ = false;
         return;
     }
     // Values on their way into a page's storage have not failed and are not
@@ -99,11 +103,23 @@ void SaveNotice::confirmUnlock() {
 }
 
 void SaveNotice::tellPending() {
-    // An unlock's own message already says its item is not saved yet.
+    // An unlock's own message already says its item is not saved yet, and a
+    // slot's that its change waits.
     if (const Adsmanager* manager = unsavedUnlockShown())
         toldOn_ = manager->self<Adsmanager>();
+    else if (const Adsmanager* shown = waitShown())
+        toldOn_ = shown->self<Adsmanager>(), slotTellsLanding_ = true;
     else
         tell(savePendingMessage());
+}
+
+const Adsmanager* SaveNotice::waitShown() const {
+    const Adsmanager* manager = world_.findComponent<Adsmanager>();
+    const Object* panel = manager ? world_.get(manager->Custompanel) : nullptr;
+    const Text* shown = manager ? world_.get(manager->Custompaneltext) : nullptr;
+    return panel && panel->activeInHierarchy() && shown && Looks::tellsAWait(shown->text.str())
+               ? manager
+               : nullptr;
 }
 
 } // namespace dressup

@@ -8,7 +8,8 @@
 // - While any write waits, it is tried again every kRetrySeconds of the
 //   game's clock, on the game's own thread.
 // - When writes start to wait, the panel says progress could not be saved and
-//   that the game keeps trying, unless it already says so for an unlock; when
+//   that the game keeps trying, unless it already says so for an unlock or a
+//   slot of My looks (which says itself when its change lands); when
 //   everything waiting has landed it says progress is saved. A scene that
 //   comes while writes wait (a reset starts the game anew) is told again. A
 //   store that could not be written from the start says nothing more until
@@ -47,12 +48,15 @@ class SaveNotice {
     void confirmUnlock();
     // The scene's Adsmanager when its panel says an unlock is not saved yet.
     const Adsmanager* unsavedUnlockShown() const;
+    // The scene's Adsmanager when its panel says a slot's change waits.
+    const Adsmanager* waitShown() const;
 
     World& world_;
     StoreStatus atStart_;
     bool toldPending_ = false;
-    bool unlockOnItsWay_ = false; // an unlock's message waits for a page's storage
-    Ref<Adsmanager> toldOn_;      // whose message panel told it
+    bool unlockOnItsWay_ = false;   // an unlock's message waits for a page's storage
+    bool slotTellsLanding_ = false; // My looks says when the slot's change lands
+    Ref<Adsmanager> toldOn_;        // whose message panel told it
     double lastTry_ = 0;
 };
 

@@ -136,8 +136,8 @@ std::optional<int> LookKeeper::wearText(World& world, const std::string& text) {
     return wear(world, *reading.look);
 }
 
-bool LookKeeper::saveSlot(int slot) {
-    if (screen_.empty() || erased_) return false;
+std::optional<SlotWrite> LookKeeper::saveSlot(int slot) {
+    if (screen_.empty() || erased_) return std::nullopt;
     // A preview is not the player's look: the look before it is saved.
     const Look& look = preview_ ? preview_->before : kept_;
     return store_.saveSlot(slot, {writeLook(look), clock_()});

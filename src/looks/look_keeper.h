@@ -60,7 +60,8 @@ class LookKeeper {
     // Reads a look's text and wears it; nullopt when the text is refused.
     std::optional<int> wearText(World& world, const std::string& text);
 
-    bool saveSlot(int slot);
+    // nullopt when there is no look to save (no dressing screen, a reset).
+    std::optional<SlotWrite> saveSlot(int slot);
     std::optional<Look> slotLook(int slot, int backHairs) const;
 
     void beginPreview(World& world, std::int32_t itemCode, ObjectRef waitingPanel);

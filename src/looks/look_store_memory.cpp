@@ -11,14 +11,16 @@ class MemoryLookStore final : public LookStore {
         return true;
     }
     std::map<int, SlotLook> slots() const override { return slots_; }
-    bool saveSlot(int slot, const SlotLook& look) override {
+    SlotWrite saveSlot(int slot, const SlotLook& look) override {
         slots_[slot] = look;
-        return true;
+        return SlotWrite::sessionOnly;
     }
-    bool deleteSlot(int slot) override {
+    SlotWrite deleteSlot(int slot) override {
         slots_.erase(slot);
-        return true;
+        return SlotWrite::sessionOnly;
     }
+    bool slotWaits(int) const override { return false; }
+    bool forSessionOnly() const override { return true; }
     bool eraseAll() override {
         kept_.reset();
         slots_.clear();

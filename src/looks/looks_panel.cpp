@@ -26,9 +26,31 @@ constexpr Words kReplace{"%d번 칸의 코디를 바꿀까요?", "Replace the lo
 constexpr Words kErase{"%d번 칸의 코디를 지울까요?", "Delete the look in slot %d?"};
 constexpr Words kSaved{"%d번 칸에 저장했어요", "Saved in slot %d"};
 constexpr Words kNotSaved{"저장하지 못했어요", "The look was not saved"};
+constexpr Words kDeleted{"%d번 칸을 지웠어요", "Slot %d deleted"};
+// The second line of every message of a change that waits, as the game's
+// other messages of writes that wait say it.
+constexpr Words kKeepsTrying{"(계속 다시 시도합니다)", "(the game keeps trying)"};
+constexpr Words kSaveWaits{"%d번 칸에 아직 저장하지 못했어요\n(계속 다시 시도합니다)",
+                           "Slot %d is not saved yet\n(the game keeps trying)"};
+constexpr Words kDeleteWaits{"%d번 칸을 아직 지우지 못했어요\n(계속 다시 시도합니다)",
+                             "Slot %d is not deleted yet\n(the game keeps trying)"};
+constexpr Words kSavedForSession{"%d번 칸에 넣었어요\n(저장되지 않아 이번 게임에만 남아요)",
+                                 "Put in slot %d\n(not saved: kept for this session only)"};
+constexpr Words kDeletedForSession{"%d번 칸을 비웠어요\n(저장되지 않아 이번 게임에만 남아요)",
+                                   "Slot %d emptied\n(not saved: kept for this session only)"};
+constexpr Words kSessionOnly{"진행 상황이 저장되지 않아서\n코디는 이번 게임에만 남아요",
+                             "Progress cannot be saved:\nlooks are kept for this session only"};
+// A slot's line while a change of it waits, in place of its time.
+constexpr Words kSaveWaitsLine{"저장을 기다리는 중", "Waiting to be saved"};
+constexpr Words kDeleteWaitsLine{"지우기를 기다리는 중", "Waiting to be deleted"};
 constexpr Words kDropPicture{"사진을 창에 끌어다 놓으면 그 코디를 입어요",
                              "Drop a captured picture on the window to wear its look"};
 constexpr Words kLockedLeft{"잠긴 아이템 %d개는 빼고 입었어요", "%d locked items were left off"};
+
+// The text in the interface language.
+const char* words(const Words& w) {
+    return DataController::Instance().Trans() == "en" ? w.english : w.korean;
+}
 
 std::string format(const char* pattern, int n) {
     char buffer[160];
@@ -98,10 +120,39 @@ bool Looks::available() const {
 void Looks::Looksave(std::int32_t n) {
     if (!inRange(n)) return;
     if (world().looks()->store().slots().count(n)) return ask(Asking::replace, n);
-    const bool saved = world().looks()->saveSlot(n);
+    tellWrite(n, false, world().looks()->saveSlot(n));
     showSlots();
-    const Words& w = saved ? kSaved : kNotSaved;
-    message(format(english() ? w.english : w.korean, n));
+}
+
+void Looks::tellWrite(int n, bool deleting, std::optional<SlotWrite> write) {
+    if (!write) return message(format(words(kNotSaved), n));
+    switch (*write) {
+    case SlotWrite::saved:
+        waiting_.erase(n);
+        if (!deleting) message(format(words(kSaved), n));
+        return;
+    case SlotWrite::waiting:
+        waiting_[n] = {deleting, false};
+        tellWaiting(n);
+        return;
+    case SlotWrite::sessionOnly:
+        message(format(words(deleting ? kDeletedForSession : kSavedForSession), n));
+        return;
+    }
+}
+
+void Looks::tellWaiting(int n) {
+    Waiting& change = waiting_.at(n);
+    // On its way into a page's storage, not failed: told once it lands.
+    if (change.told || world().prefs().status().writable) return;
+    change.told = true;
+    message(format(words(change.deleting ? kDeleteWaits : kSaveWaits), n));
+}
+
+bool Looks::tellsAWait(std::string_view shown) {
+    for (const char* line : {kKeepsTrying.korean, kKeepsTrying.english})
+        if (shown.ends_with(line)) return true;
+    return false;
 }
 
 void Looks::Lookload(std::int32_t n) {
@@ -137,13 +188,10 @@ void Looks::Lookconfirmyes() {
     world().setActive(Lookconfirm, false);
     if (!inRange(askedSlot_)) return;
     LookKeeper& keeper = *world().looks();
-    if (what == Asking::replace) {
-        const bool saved = keeper.saveSlot(askedSlot_);
-        const Words& w = saved ? kSaved : kNotSaved;
-        message(format(english() ? w.english : w.korean, askedSlot_));
-    } else if (what == Asking::erase) {
-        keeper.store().deleteSlot(askedSlot_);
-    }
+    if (what == Asking::replace)
+        tellWrite(askedSlot_, false, keeper.saveSlot(askedSlot_));
+    else if (what == Asking::erase)
+        tellWrite(askedSlot_, true, keeper.store().deleteSlot(askedSlot_));
     showSlots();
 }
 
@@ -161,6 +209,7 @@ void Looks::Lookspanelopen() {
     if (!available()) return;
     showSlots();
     world().setActive(Lookspanel, true);
+    if (world().looks()->store().forSessionOnly()) message(words(kSessionOnly));
 }
 
 void Looks::Lookspanelclose() {
@@ -202,10 +251,12 @@ void Looks::showSlot(int n, const Look* look, std::int64_t savedAt) {
              shown ? itemSprite(*outfit, look->bodyCategory, look->body) : nullptr);
     setImage(w, slotPart(w, slot, "Thumb/Head"),
              shown ? itemSprite(*outfit, C::Head, look->head) : nullptr);
-    const bool en = english();
-    const auto words = [en](const Words& words) { return en ? words.english : words.korean; };
-    setText(w, slotPart(w, slot, "Time"),
-            !look ? words(kEmpty) : localTime(savedAt).value_or(words(kUnknownTime)));
+    std::string line = !look ? words(kEmpty) : localTime(savedAt).value_or(words(kUnknownTime));
+    // What the slot shows is what the file holds; a change that failed to
+    // reach it is told in its place.
+    if (const auto it = waiting_.find(n); it != waiting_.end() && it->second.told)
+        line = words(it->second.deleting ? kDeleteWaitsLine : kSaveWaitsLine);
+    setText(w, slotPart(w, slot, "Time"), line);
     w.setActive(slotPart(w, slot, "Load"), look != nullptr);
     w.setActive(slotPart(w, slot, "Delete"), look != nullptr);
 }
@@ -221,14 +272,40 @@ void Looks::onStart() {
 }
 
 void Looks::onUpdate() {
-    if (const Object* panel = world().get(Lookspanel); panel && panel->activeSelf() && !available())
-        Lookspanelclose();
+    if (!available()) {
+        // The reset took the slots, and what waited to be written into them.
+        waiting_.clear();
+        if (const Object* panel = world().get(Lookspanel); panel && panel->activeSelf())
+            Lookspanelclose();
+        return;
+    }
+    followWaiting();
     // The language may change on the settings panel while the screen is up.
     if (std::string now = DataController::Instance().Trans(); now != language_) {
         language_ = std::move(now);
         if (const Object* panel = world().get(Lookspanel); panel && panel->activeSelf())
             showSlots();
     }
+}
+
+void Looks::followWaiting() {
+    if (waiting_.empty()) return;
+    const LookStore& store = world().looks()->store();
+    bool changed = false;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        const int n = it->first;
+        if (store.slotWaits(n)) {
+            changed = changed || !it->second.told;
+            tellWaiting(n);
+            ++it;
+            continue;
+        }
+        message(format(words(it->second.deleting ? kDeleted : kSaved), n));
+        it = waiting_.erase(it);
+        changed = true;
+    }
+    if (const Object* panel = world().get(Lookspanel); changed && panel && panel->activeSelf())
+        showSlots();
 }
 
 void registerLooks(TypeRegistry& r) {

@@ -12,8 +12,13 @@
 //   if it was open) and no slot is saved, worn or deleted: the slots are gone
 //   and the look shown is the one erased.
 // - Each slot shows a small picture of its look (background, back hair, body,
-//   head) and the local time it was saved, or that it is empty; the panel
-//   redraws them when it opens and after every change.
+//   head) and the local time it was saved (unknown outside 2000 ... 2200), or
+//   that it is empty; the panel redraws them when it opens and after every
+//   change. It shows what the progress file holds.
+// - A save or delete that could not be written yet says so, and so does its
+//   slot, until it lands: then the panel says it is saved (or deleted). One
+//   that went only into this session (a file that cannot be written) says it
+//   is kept for this session only, as the panel does when it opens.
 // - The texts it writes (the times, "empty", the questions and messages)
 //   follow the Trans setting ("en" English, anything else Korean); the fixed
 //   labels are the scene's own.
@@ -21,8 +26,13 @@
 //   is put on as when the picture is dropped on the window); a screen with no
 //   picker has the player told to drop one instead.
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "looks/look_store.h"
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -54,7 +64,14 @@ class Looks : public Component {
     void onStart() override;
     void onUpdate() override;
 
+    // Whether a message shown says a change waits and the game keeps trying.
+    static bool tellsAWait(std::string_view shown);
+
   private:
+    struct Waiting {
+        bool deleting = false;
+        bool told = false; // that it failed: one on its way into a page's storage is not
+    };
     enum class Asking { nothing, replace, erase };
     bool english() const;
     bool inRange(std::int32_t n) const;
@@ -63,10 +80,14 @@ class Looks : public Component {
     void showSlots();
     void showSlot(int n, const Look* look, std::int64_t savedAt);
     void message(const std::string& text);
+    void tellWrite(int n, bool deleting, std::optional<SlotWrite> write);
+    void tellWaiting(int n);
+    void followWaiting();
 
     Asking asking_ = Asking::nothing;
     std::int32_t askedSlot_ = 0;
     std::string language_;
+    std::map<int, Waiting> waiting_; // the slots whose last change waits to be written
 };
 
 void registerLooks(TypeRegistry& r);

@@ -185,7 +185,7 @@ TEST_F(LooksTest, ADeepLookIsRefusedByEveryReaderOfLooks) {
         restart();
         EXPECT_EQ(sprite("head"), head);
         // A slot: shown on the panel and worn.
-        ASSERT_TRUE(rig->lookStore().saveSlot(1, {c.text, 1'767'225'600}));
+        ASSERT_EQ(rig->lookStore().saveSlot(1, {c.text, 1'767'225'600}), SlotWrite::saved);
         run("call Allcosclick Headopen 1\ncall Looks Lookspanelopen\nframes 1\n"
             "call Looks Lookload 1\nframes 1");
         EXPECT_EQ(sprite("head"), head);

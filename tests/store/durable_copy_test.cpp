@@ -111,7 +111,10 @@ TEST_F(DurableCopyTest, ACopyAnsweringAfterTheStoreHasClosedChangesNothing) {
 }
 
 TEST_F(DurableCopyTest, EveryLookChangeThatLandedStartsACopy) {
-    const auto looks = openLookFile(path_, copy());
+    const auto looks = openLookFile(path_, *store_, copy());
+    // A slot change is the preference store's to write and copy: it waits
+    // until its copy holds it.
+    const auto inFile = [&](SlotWrite write) { return write != SlotWrite::sessionOnly; };
     const struct {
         const char* what;
         std::function<bool()> change;
@@ -119,15 +122,16 @@ TEST_F(DurableCopyTest, EveryLookChangeThatLandedStartsACopy) {
         {"keep the look", [&] { return looks->keep("look a"); }},
         {"save a slot",
          [&] {
-             return looks->saveSlot(2, {"look b", 7});
+             return inFile(looks->saveSlot(2, {"look b", 7}));
          }},
-        {"delete a slot", [&] { return looks->deleteSlot(2); }},
+        {"delete a slot", [&] { return inFile(looks->deleteSlot(2)); }},
         {"erase every look", [&] { return looks->eraseAll(); }},
     };
     for (const auto& c : changes) {
         ASSERT_TRUE(c.change()) << c.what;
         EXPECT_EQ(copies_.size(), 1u) << c.what;
         answer(true);
+        EXPECT_FALSE(looks->slotWaits(2)) << c.what;
     }
     const dressup::testing::LogCapture told;
     looks->keep("look c");

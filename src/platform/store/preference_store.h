@@ -22,10 +22,19 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace dressup {
 
 using PrefValue = std::variant<std::int32_t, std::string>;
+
+// A change of one row of another of the game's tables (store_schema.h): one
+// statement, its ?1, ?2 ... bound to `values` in order.
+struct RowChange {
+    std::string sql;
+    std::vector<std::variant<std::int64_t, std::string>> values;
+    bool operator==(const RowChange&) const = default;
+};
 
 // What the player should be told about the store at start, if anything.
 struct StoreStatus {
@@ -63,6 +72,15 @@ class PreferenceStore {
     virtual std::size_t pendingWrites() const = 0;
     // Tries to write what waits; every set does the same first.
     virtual void retryPendingWrites() = 0;
+
+    // Writes a row of another of the game's tables with the preferences: in
+    // their transaction, waiting and written again as a set is, lost only to
+    // deleteAll (the reset erases what it would write). `key` names the row:
+    // a later change under it replaces one that waits. A store that keeps no
+    // file has no such tables and drops it.
+    virtual void changeRow(std::string key, RowChange change) = 0;
+    // Whether the last change under `key` waits to be written.
+    virtual bool rowWaits(std::string_view key) const = 0;
 };
 
 // A store kept in memory only; for tests and as the fallback when no file can be opened.

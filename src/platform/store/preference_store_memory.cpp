@@ -43,6 +43,8 @@ class MemoryStore final : public PreferenceStore {
     bool isSaved(std::string_view) const override { return status_.writable; }
     std::size_t pendingWrites() const override { return 0; }
     void retryPendingWrites() override {}
+    void changeRow(std::string, RowChange) override {}
+    bool rowWaits(std::string_view) const override { return false; }
 
   private:
     std::map<std::string, PrefValue, std::less<>> values_;

@@ -160,23 +160,6 @@ Opened openAndCheck(const std::string& name, int flags, bool ours, bool& readOnl
     return opened;
 }
 
-// The path as an SQLite URI that opens the file as unchanging: no locks and no
-// shared-memory file, which a WAL file in a read-only folder could not create.
-std::string immutableUri(const std::string& path) {
-    std::string uri = "file://";
-    for (const char c : std::filesystem::absolute(path).string()) {
-        if (c == '%' || c == '?' || c == '#') {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            uri += '%';
-            uri += kHex[(unsigned char)c >> 4];
-            uri += kHex[(unsigned char)c & 15];
-        } else {
-            uri += c;
-        }
-    }
-    return uri + "?immutable=1";
-}
-
 Opened openChecked(const std::string& path, PrefsPath origin) {
     const Header header = readHeader(path);
     const bool given = origin == PrefsPath::given;
@@ -262,6 +245,21 @@ std::unique_ptr<PreferenceStore> storeOn(const std::string& path, Opened opened,
 }
 
 } // namespace
+
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file://";
+    for (const char c : std::filesystem::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[(unsigned char)c >> 4];
+            uri += kHex[(unsigned char)c & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
 
 std::unique_ptr<PreferenceStore> openPreferenceFile(const std::string& path, PrefsPath origin,
                                                     DurableCopy copy) {

@@ -61,4 +61,8 @@ int queryOne(sqlite3* db, const char* sql, std::string* firstColumn = nullptr);
 // anything else another program may have put there.
 std::optional<PrefValue> columnValue(sqlite3_stmt* statement, int column);
 
+// The path as an SQLite URI that opens the file as unchanging: no locks and no
+// shared-memory file, which a WAL file in a read-only folder could not create.
+std::string immutableUri(const std::string& path);
+
 } // namespace dressup

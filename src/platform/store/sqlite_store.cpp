@@ -87,6 +87,8 @@ class SqliteStore final : public PreferenceStore {
         std::string keys;
         for (const auto& entry : pending_)
             keys += (keys.empty() ? "" : ", ") + entry.first;
+        for (const auto& entry : rows_)
+            keys += (keys.empty() ? "" : ", ") + entry.first;
         if (clearPending_) keys += keys.empty() ? "the reset" : " and the reset";
         logLine(kTag, "closing with " + std::to_string(pendingWrites()) +
                           " values never saved, lost: " + keys);
@@ -117,6 +119,7 @@ class SqliteStore final : public PreferenceStore {
 
     void deleteAll() override {
         pending_.clear();
+        rows_.clear();
         clearPending_ = true;
         ++resets_;
         flush("delete every key");
@@ -138,11 +141,21 @@ class SqliteStore final : public PreferenceStore {
         return !clearPending_ && !pending_.contains(key);
     }
 
-    std::size_t pendingWrites() const override { return pending_.size() + (clearPending_ ? 1 : 0); }
+    std::size_t pendingWrites() const override {
+        return pending_.size() + rows_.size() + (clearPending_ ? 1 : 0);
+    }
 
     void retryPendingWrites() override {
         if (pendingWrites() > 0) flush("save what waited");
     }
+
+    void changeRow(std::string key, RowChange change) override {
+        const std::string what = "save " + key;
+        rows_.insert_or_assign(std::move(key), std::move(change));
+        flush(what);
+    }
+
+    bool rowWaits(std::string_view key) const override { return rows_.contains(key); }
 
   private:
     // Whether this session's pending values decide what `key` reads; `value`
@@ -225,12 +238,12 @@ class SqliteStore final : public PreferenceStore {
             return;
         }
         copying_ = true;
-        copy_([alive = std::weak_ptr<bool>(alive_), this, values = pending_, resets = resets_,
-               reset = clearPending_, what](bool ok) {
+        copy_([alive = std::weak_ptr<bool>(alive_), this, values = pending_, rows = rows_,
+               resets = resets_, reset = clearPending_, what](bool ok) {
             if (alive.expired()) return;
             copying_ = false;
             if (ok)
-                copied(values, reset ? std::optional(resets) : std::nullopt);
+                copied(values, rows, reset ? std::optional(resets) : std::nullopt);
             else
                 writeFailed(what + " into its durable copy", "the copy was refused");
             if (std::exchange(copyAgain_, false)) startCopy("save what came during a copy");
@@ -239,10 +252,14 @@ class SqliteStore final : public PreferenceStore {
 
     // What a copy held has landed, unless set again (or reset again) since.
     void copied(const std::map<std::string, PrefValue, std::less<>>& values,
+                const std::map<std::string, RowChange, std::less<>>& rows,
                 std::optional<std::uint64_t> reset) {
         for (const auto& [key, value] : values)
             if (const auto it = pending_.find(key); it != pending_.end() && it->second == value)
                 pending_.erase(it);
+        for (const auto& [key, change] : rows)
+            if (const auto it = rows_.find(key); it != rows_.end() && it->second == change)
+                rows_.erase(it);
         if (reset == resets_) clearPending_ = false;
         if (pendingWrites() == 0) landed();
     }
@@ -256,7 +273,20 @@ class SqliteStore final : public PreferenceStore {
             std::visit([&use](const auto& held) { use.bind(2, held); }, value);
             if (use.step() != SQLITE_DONE) return false;
         }
+        for (const auto& entry : rows_)
+            if (!writeRow(entry.second)) return false;
         return run(statements_.commit);
+    }
+
+    bool writeRow(const RowChange& change) {
+        sqlite3_stmt* raw = nullptr;
+        sqlite3_prepare_v2(db_.get(), change.sql.c_str(), -1, &raw, nullptr);
+        const Statement statement(raw);
+        if (!raw) return false;
+        const InUse use(statement);
+        for (std::size_t i = 0; i < change.values.size(); ++i)
+            std::visit([&](const auto& value) { use.bind(int(i) + 1, value); }, change.values[i]);
+        return use.step() == SQLITE_DONE;
     }
 
     // Copies the log into the file, so a copy of the file alone holds every
@@ -280,6 +310,7 @@ class SqliteStore final : public PreferenceStore {
                               " values) after " + std::to_string(writeFailures_) +
                               " failed writes");
         pending_.clear();
+        rows_.clear();
         clearPending_ = false;
         status_.writable = openedWritable_;
     }
@@ -308,6 +339,7 @@ class SqliteStore final : public PreferenceStore {
     bool openedWritable_;
     int wait_ = kFrameWaitMs; // for another program's lock
     std::map<std::string, PrefValue, std::less<>> pending_;
+    std::map<std::string, RowChange, std::less<>> rows_;
     bool clearPending_ = false;
     mutable std::map<std::string, std::optional<PrefValue>, std::less<>> file_;
     mutable bool fileRead_ = false;

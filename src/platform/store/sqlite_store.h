@@ -10,7 +10,9 @@
 //   is never held up longer; past that the values stay pending.
 // - Pending values are written again with every later set and whenever
 //   retryPendingWrites() is called; a failed deleteAll is pending the same way
-//   and hides the file's keys meanwhile.
+//   and hides the file's keys meanwhile. Row changes of the game's other
+//   tables wait among them, are written in the same transaction after them,
+//   and count as pending writes; they are never read back from here.
 // - With a durable copy (a page's), a write that landed in the file starts a
 //   copy, and its values stay pending until the copy holds them. One copy at a
 //   time: values set meanwhile go in the next, started as this one answers. A
