@@ -68,10 +68,19 @@ export async function launch(engine = 'chromium', profile) {
 
 function puppeteerTab(page) {
   const heard = [];
-  page.on('console', (m) => { for (const h of heard) h(m.text()); });
-  page.on('pageerror', (e) => { for (const h of heard) h(`pageerror: ${e.message}`); });
+  const errors = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+    for (const h of heard) h(m.text());
+  });
+  page.on('pageerror', (e) => {
+    errors.push(`pageerror: ${e.message}`);
+    for (const h of heard) h(`pageerror: ${e.message}`);
+  });
   return {
     page,
+    // What the page told the console as errors, and its uncaught errors.
+    errors,
     goto: (url) => page.goto(url),
     evaluate: (fn, ...args) => page.evaluate(fn, ...args),
     tap: (x, y) => page.touchscreen.tap(x, y),

@@ -111,7 +111,8 @@ function desktopStart() {
 }
 
 // A first visit, in a fresh profile, whose script shows the start screen and
-// plays on (a script's end ends the game). Then the canvas shown at half the
+// plays on (a script's end ends the game); the game's log lines are no
+// errors on the console. Then the canvas shown at half the
 // logical size, at its size and at twice it, in device pixels, at the top
 // left (the bottom of it where the window is lower): the canvas's own pixels
 // are that many, and at the logical size the page shows the game's frame
@@ -131,6 +132,10 @@ inEngines('a first visit fetches each start file once and draws the start screen
       const times = fetched.filter((p) => p.endsWith(`/${file}`)).length;
       assert.equal(times, 1, `${file} fetched ${times} times: ${fetched.join(' ')}`);
     }
+  });
+  await t.test('the console has no error', async (t) => {
+    if (!tab.errors) return t.skip(`${engine}'s driver cannot read the console's levels`);
+    assert.deepEqual(tab.errors, []);
   });
   await t.test('the start screen draws as in the desktop build', async () => {
     const share = await differingShare(tab, shot, desktopShot);

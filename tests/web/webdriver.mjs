@@ -128,6 +128,7 @@ function webkitTab(call, at) {
   };
   return {
     page: null,
+    errors: null, // the console's levels are out of the driver's reach
     async goto(url) {
       [document, seen] = [null, 0];
       await call('POST', `${at}/url`, { url });

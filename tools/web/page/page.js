@@ -424,8 +424,11 @@
   window.Module = {
     canvas,
     noInitialRun: true,
+    // The game's log lines are what it tells while it plays, each tagged by
+    // its part ("[ads] ..."): warnings at most, never the page's errors. A
+    // failure the game cannot go on from comes as onAbort, an error.
     print: (text) => say('log', text),
-    printErr: (text) => say('error', text),
+    printErr: (text) => say('warn', text),
     onRuntimeInitialized: start,
     locateFile: (file) => urlOf(file),
     // The code is compiled as it arrives, from the head's fetch; when that
