@@ -66,7 +66,7 @@ void Randomcharacter::Randomopen() {
 
     std::vector<std::pair<CostumeCategory, std::vector<int>>> bodies;
     for (const CategoryInfo& c : categories())
-        if (c.store == FlagStore::Body)
+        if (c.layer == Layer::Body)
             if (auto items = usableItems(*outfit, c.category); !items.empty())
                 bodies.emplace_back(c.category, std::move(items));
     if (!bodies.empty()) {

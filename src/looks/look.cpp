@@ -48,7 +48,7 @@ int itemsOf(const CategoryInfo& c, int backHairs) {
 }
 
 bool isBody(const CategoryInfo& c) {
-    return c.store == FlagStore::Body;
+    return c.layer == Layer::Body;
 }
 
 // The number held by `value` when it is a whole number in 1 ... last.

@@ -94,7 +94,7 @@ constexpr bool inEnumOrder() {
 }
 static_assert(inEnumOrder());
 
-constexpr std::array<FlagStoreInfo, 5> kStores{{
+constexpr std::array<FlagStoreInfo, kFlagStoreCount> kStores{{
     {.store = S::None, .stem = ""},
     {.store = S::Head, .stem = "Head", .size = 160, .codeBase = 0},
     // Body777 to Body800 belong to no category and read as free.
@@ -158,6 +158,10 @@ const FlagStoreInfo& flagStoreInfo(FlagStore store) {
     return kStores[std::size_t(store)];
 }
 
+const std::array<FlagStoreInfo, kFlagStoreCount>& flagStores() {
+    return kStores;
+}
+
 std::int32_t flagDefault(FlagStore store, int n) {
     if (store == S::None || n < 1 || n > flagStoreInfo(store).size) return 0;
     if (const auto item = itemOfFlag(store, n))
@@ -177,6 +181,19 @@ std::optional<ItemRef> itemOfCode(std::int32_t code) {
         if (!c.lockable()) continue;
         const std::int32_t first = c.itemCodeOf(1);
         if (code >= first && code < first + c.items) return ItemRef{&c, int(code - first) + 1};
+    }
+    return std::nullopt;
+}
+
+std::optional<FlagRef> unlockFlagOfCode(std::int32_t code) {
+    for (const FlagStoreInfo& store : kStores) {
+        if (store.store == S::None || code < store.codeBase || code >= store.codeBase + kCodeBlock)
+            continue;
+        const int n = int(code - store.codeBase);
+        for (const CategoryInfo& c : kCategories)
+            if (c.store == store.store && n >= c.firstFlag && n <= c.lastUnlockFlag())
+                return FlagRef{&c, n};
+        return std::nullopt;
     }
     return std::nullopt;
 }

@@ -37,7 +37,9 @@ enum class CostumeCategory {
 // clang-format on
 constexpr int kCategoryCount = 23;
 
+// The stores of unlock flags, each under keys of its own.
 enum class FlagStore { None, Head, Body, Back, Sticker };
+constexpr int kFlagStoreCount = 5;
 
 // What choosing an item changes: a sprite layer of the character, the
 // background picture, or (stickers) a new sticker placed on the picture.
@@ -106,6 +108,9 @@ struct FlagStoreInfo {
     int unusedDefault = 0;     // of the flags that belong to no category
 };
 const FlagStoreInfo& flagStoreInfo(FlagStore store);
+const std::array<FlagStoreInfo, kFlagStoreCount>& flagStores();
+// Each store owns the block of a thousand item codes above its base.
+constexpr std::int32_t kCodeBlock = 1000;
 
 // The default of flag n of a store (1 free, 0 locked); 0 outside its range.
 std::int32_t flagDefault(FlagStore store, int n);
@@ -119,5 +124,13 @@ struct ItemRef {
 std::optional<ItemRef> itemOfCode(std::int32_t code);
 // The category and item number a flag of a store belongs to, if any.
 std::optional<ItemRef> itemOfFlag(FlagStore store, int n);
+// The flag an unlock code opens: flag code - base of the store whose block
+// holds the code, when it lies among the flags a category's unlock routine
+// writes (which may run past its items).
+struct FlagRef {
+    const CategoryInfo* category;
+    int flag;
+};
+std::optional<FlagRef> unlockFlagOfCode(std::int32_t code);
 
 } // namespace dressup

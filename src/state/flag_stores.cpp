@@ -48,10 +48,11 @@ std::int32_t readFlag(FlagStore store, int n) {
     case FlagStore::Sticker:
         return Datasticker::Instance().flag(n);
     case FlagStore::None:
-        break;
+        checkRange(store, n, "reading");
+        return 0;
+    default:
+        return Dataflags::Instance().flag(store, n);
     }
-    checkRange(store, n, "reading");
-    return 0;
 }
 
 void writeFlag(FlagStore store, int n, std::int32_t value) {
@@ -65,9 +66,11 @@ void writeFlag(FlagStore store, int n, std::int32_t value) {
     case FlagStore::Sticker:
         return Datasticker::Instance().setFlag(n, value);
     case FlagStore::None:
-        break;
+        checkRange(store, n, "writing");
+        return;
+    default:
+        return Dataflags::Instance().setFlag(store, n, value);
     }
-    checkRange(store, n, "writing");
 }
 
 } // namespace dressup

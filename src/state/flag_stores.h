@@ -1,5 +1,6 @@
 #pragma once
-// The unlock flag stores: Datahead, Databody, Databack and Datasticker.
+// The unlock flag stores: Datahead, Databody, Databack and Datasticker, and
+// Dataflags for any other store of the catalogue.
 //
 // Rules:
 // - Flag n of a store lives under the key stem + n ("Head7", "Body161",
@@ -53,6 +54,16 @@ class Databack : public FlagStoreOf<Databack, FlagStore::Back> {
 class Datasticker : public FlagStoreOf<Datasticker, FlagStore::Sticker> {
   public:
     static constexpr std::string_view kObjectName = "Datasticker";
+};
+
+// The flags of every store beyond those four that the catalogue may add.
+class Dataflags : public Store<Dataflags> {
+  public:
+    static constexpr std::string_view kObjectName = "Dataflags";
+    std::int32_t flag(FlagStore store, int n) const { return readFlagIn(prefs(), store, n); }
+    void setFlag(FlagStore store, int n, std::int32_t value) {
+        writeFlagIn(prefs(), store, n, value);
+    }
 };
 
 // Flag n of the given store through that store's Instance().

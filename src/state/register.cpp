@@ -10,6 +10,7 @@ void registerStateComponents(TypeRegistry& r) {
     r.add<Databody>("Databody");
     r.add<Databack>("Databack");
     r.add<Datasticker>("Datasticker");
+    r.add<Dataflags>("Dataflags");
     r.add<Datacharacter>("Datacharacter");
 }
 

@@ -10,17 +10,6 @@
 
 namespace dressup {
 
-namespace {
-
-// Each store owns a block of a thousand codes above its base.
-constexpr std::int32_t kCodeBlock = 1000;
-
-std::int32_t codeBase(FlagStore store) {
-    return flagStoreInfo(store).codeBase;
-}
-
-} // namespace
-
 void Adsmanager::onStart() {
     if (!world().get(Lockopen)) locks();
 }
@@ -68,19 +57,8 @@ void Adsmanager::wear(std::int32_t code) {
 }
 
 bool Adsmanager::unlockCode(std::int32_t check) {
-    const std::int32_t body = codeBase(FlagStore::Body);
-    const std::int32_t back = codeBase(FlagStore::Back);
-    const std::int32_t sticker = codeBase(FlagStore::Sticker);
-    if (check < body) return unlock(CostumeCategory::Head, check - codeBase(FlagStore::Head));
-    if (check == body || check >= back) {
-        if (check > back && check < back + kCodeBlock)
-            return unlock(CostumeCategory::Background, check - back);
-        if (check > sticker && check < sticker + kCodeBlock)
-            return unlock(CostumeCategory::Sticker, check - sticker);
-    } else if (const auto item = itemOfCode(check);
-               item && item->category->store == FlagStore::Body) {
-        return unlock(item->category->category, check - body);
-    }
+    if (const auto flag = unlockFlagOfCode(check))
+        return unlock(flag->category->category, flag->flag);
     return true;
 }
 

@@ -2,10 +2,11 @@
 // Adsmanager: unlocks one item by its item code and confirms it to the player.
 //
 // Rules:
-// - Checkopen decodes a code by its range, in this order: up to 999 is a head
-//   (Headopen); 1000 and 2000 and up are a background (2001-2999), a sticker
-//   (3001-3999) or nothing; the rest (1001-1999) is a body item of the category
-//   whose codes hold it, or nothing from 1777 on. Then the item the code
+// - Checkopen decodes a code by the block of a thousand codes it lies in, each
+//   block a flag store's (catalogue.h): 0-999 the heads (Headopen), 1000-1999
+//   the body items of the category whose flags hold code - 1000 (nothing from
+//   1777 on), 2000-2999 the backgrounds, 3000-3999 the stickers; a code of no
+//   category's flags, as 1000 and 2000, is nothing. Then the item the code
 //   names, if any, is put on (dressed, shown or placed), and for every code the
 //   message panel shows "잠금해제 되었습니다!" ("Unlocked!" in English) once
 //   the unlock's flag is saved; a flag that could not be written yet (it

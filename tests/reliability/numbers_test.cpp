@@ -26,29 +26,41 @@ std::set<std::int32_t> awkwardNumbers() {
         lengths.insert((c.items + 39) / 40); // its pages
         if (c.lockable()) lengths.insert(c.itemCodeOf(c.items));
     }
-    for (const FlagStore s :
-         {FlagStore::Head, FlagStore::Body, FlagStore::Back, FlagStore::Sticker})
-        lengths.insert(flagStoreInfo(s).size);
+    for (const FlagStoreInfo& s : flagStores())
+        if (s.store != FlagStore::None) lengths.insert(s.size);
     std::set<std::int32_t> numbers = {0, -1, INT_MIN, INT_MAX};
     for (const std::int32_t n : lengths)
         numbers.insert(n + 1);
     return numbers;
 }
 
-// Keys the game may hold: the settings, the saved outfit and the four flag ranges.
+// The flag number of a key of a flag store, or 0.
+int flagNumber(const std::string& key, const FlagStoreInfo& s) {
+    static const std::regex number("[1-9][0-9]{0,5}");
+    if (key.size() <= s.stem.size() || key.compare(0, s.stem.size(), s.stem) != 0) return 0;
+    const std::string rest = key.substr(s.stem.size());
+    return std::regex_match(rest, number) ? std::stoi(rest) : 0;
+}
+
+// Keys the game may hold: the settings, the saved outfit and the flag ranges
+// of the catalogue's stores.
 bool allowedKey(const std::string& key) {
     static const std::set<std::string> settings = {
         "Move", "Sticker", "Trans", "Soundback", "Soundeffect", "Gold", "Timedate", "Character1"};
-    static const std::regex flag("(Head|Body|Back|Sticker)([1-9][0-9]*)");
-    std::smatch m;
     if (settings.count(key)) return true;
-    if (!std::regex_match(key, m, flag)) return false;
-    const int n = std::stoi(m[2]);
-    return n <= (m[1] == "Body" ? 800 : 160);
+    for (const FlagStoreInfo& s : flagStores())
+        if (s.store != FlagStore::None)
+            if (const int n = flagNumber(key, s); n >= 1 && n <= s.size) return true;
+    return false;
 }
 
 bool isFlag(const std::string& key) {
-    return key != "Sticker" && std::regex_match(key, std::regex("(Head|Body|Back|Sticker)[0-9]+"));
+    if (key == "Sticker") return false;
+    for (const FlagStoreInfo& s : flagStores())
+        if (s.store != FlagStore::None &&
+            std::regex_match(key, std::regex(std::string(s.stem) + "[0-9]+")))
+            return true;
+    return false;
 }
 
 TEST(NumbersOutOfRange, NoCrashNoStrayWriteAtMostOneLogLinePerCall) {

@@ -234,6 +234,33 @@ TEST(Catalogue, CodesThatNameNoItem) {
         EXPECT_FALSE(itemOfCode(code).has_value()) << code;
 }
 
+// An unlock code opens the flag code - base of its store's block, when a
+// category's unlock takes it: the backgrounds' takes 104-120 too.
+TEST(Catalogue, TheFlagAnUnlockCodeOpens) {
+    struct Case {
+        std::int32_t code;
+        C category;
+        int flag;
+    };
+    for (const Case& c : {Case{1, C::Head, 1},
+                          {160, C::Head, 160},
+                          {1001, C::Dress, 1},
+                          {1161, C::Pajamas, 161},
+                          {1776, C::Qita, 776},
+                          {2001, C::Background, 1},
+                          {2104, C::Background, 104},
+                          {2120, C::Background, 120},
+                          {3090, C::Sticker, 90}}) {
+        const auto found = unlockFlagOfCode(c.code);
+        ASSERT_TRUE(found.has_value()) << c.code;
+        EXPECT_EQ(found->category->category, c.category) << c.code;
+        EXPECT_EQ(found->flag, c.flag) << c.code;
+    }
+    for (std::int32_t code : {0, -1, -1001, 161, 999, 1000, 1777, 1999, 2000, 2121, 3000, 3091,
+                              3999, 4000, INT32_MAX, INT32_MIN})
+        EXPECT_FALSE(unlockFlagOfCode(code).has_value()) << code;
+}
+
 // The routines the screen, the unlock and the buttons call by name: one of
 // each per category, no name twice, and the spellings the scenes rely on.
 TEST(Catalogue, RoutineAndFieldNamesAreOnePerCategory) {
