@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell_fixture.h"
+#include "state/catalogue.h"
 
 namespace dressup::testing {
 namespace {
@@ -69,9 +70,17 @@ const Label kLabels[] = {
     {"magicgirlin", 3, "마법소녀", "Magic girl 4"},
 };
 
+// One tab label for every category of a cos panel.
+int cosTabs() {
+    int tabs = 0;
+    for (const CategoryInfo& c : categories())
+        tabs += !c.onBackPanel;
+    return tabs;
+}
+
 const std::pair<const char*, int> kLists[] = {
-    {"title1", 3}, {"title2", 21}, {"menu", 5},     {"backin", 3}, {"stickerin", 3},
-    {"headin", 4}, {"dressin", 4}, {"pajamain", 2}, {"suitin", 4}, {"magicgirlin", 4}};
+    {"title1", 3}, {"title2", cosTabs()}, {"menu", 5},     {"backin", 3}, {"stickerin", 3},
+    {"headin", 4}, {"dressin", 4},        {"pajamain", 2}, {"suitin", 4}, {"magicgirlin", 4}};
 
 std::string widget(const std::string& list, int element) {
     return list + std::to_string(element);
