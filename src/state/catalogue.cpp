@@ -158,12 +158,17 @@ const FlagStoreInfo& flagStoreInfo(FlagStore store) {
     return kStores[std::size_t(store)];
 }
 
+bool flagInRange(FlagStore store, int n) {
+    const FlagStoreInfo& info = flagStoreInfo(store);
+    return store != S::None && n >= info.first && n <= info.size;
+}
+
 const std::array<FlagStoreInfo, kFlagStoreCount>& flagStores() {
     return kStores;
 }
 
 std::int32_t flagDefault(FlagStore store, int n) {
-    if (store == S::None || n < 1 || n > flagStoreInfo(store).size) return 0;
+    if (!flagInRange(store, n)) return 0;
     if (const auto item = itemOfFlag(store, n))
         return item->item <= item->category->freeItems ? 1 : 0;
     return flagStoreInfo(store).unusedDefault;

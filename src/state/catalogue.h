@@ -102,8 +102,9 @@ const CategoryInfo* categoryByCosPanel(int panel);
 
 struct FlagStoreInfo {
     FlagStore store;
-    std::string_view stem;     // key stem: "Head", "Body", "Back", "Sticker"
-    int size = 0;              // flag numbers 1..size
+    std::string_view stem; // key stem: "Head", "Body", "Back", "Sticker"
+    int first = 1;         // flag numbers first..size (keys stem + number)
+    int size = 0;
     std::int32_t codeBase = 0; // 0, 1000, 2000, 3000
     int unusedDefault = 0;     // of the flags that belong to no category
 };
@@ -112,6 +113,8 @@ const std::array<FlagStoreInfo, kFlagStoreCount>& flagStores();
 // Each store owns the block of a thousand item codes above its base.
 constexpr std::int32_t kCodeBlock = 1000;
 
+// Whether flag n lies in the store's range.
+bool flagInRange(FlagStore store, int n);
 // The default of flag n of a store (1 free, 0 locked); 0 outside its range.
 std::int32_t flagDefault(FlagStore store, int n);
 

@@ -13,15 +13,11 @@ bool checkRange(FlagStore store, int n, std::string_view action) {
                 std::string(action) + " flag " + std::to_string(n) + " of no store: ignored");
     else
         logLine("state", std::string(action) + " flag " + std::string(info.stem) +
-                             std::to_string(n) + ": outside 1-" + std::to_string(info.size) +
-                             ", ignored");
+                             std::to_string(n) + ": outside " + std::to_string(info.first) + "-" +
+                             std::to_string(info.size) + ", ignored");
     return false;
 }
 } // namespace
-
-bool flagInRange(FlagStore store, int n) {
-    return store != FlagStore::None && n >= 1 && n <= flagStoreInfo(store).size;
-}
 
 std::string flagKey(FlagStore store, int n) {
     return std::string(flagStoreInfo(store).stem) + std::to_string(n);

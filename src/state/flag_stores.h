@@ -23,7 +23,6 @@ namespace dressup {
 
 // The preference key of flag n of a store; n must be in its range.
 std::string flagKey(FlagStore store, int n);
-bool flagInRange(FlagStore store, int n);
 
 // Flag n of a store read from, or written to, one preference store.
 std::int32_t readFlagIn(const PreferenceStore& prefs, FlagStore store, int n);

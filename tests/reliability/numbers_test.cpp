@@ -50,7 +50,7 @@ bool allowedKey(const std::string& key) {
     if (settings.count(key)) return true;
     for (const FlagStoreInfo& s : flagStores())
         if (s.store != FlagStore::None)
-            if (const int n = flagNumber(key, s); n >= 1 && n <= s.size) return true;
+            if (const int n = flagNumber(key, s); n >= s.first && n <= s.size) return true;
     return false;
 }
 

@@ -196,8 +196,9 @@ TEST(Catalogue, OtherStoresAreFreeUpTo40) {
 }
 
 TEST(Catalogue, NumbersOutsideAStoreHaveNoDefaultAndNoItem) {
-    for (S store : {S::Head, S::Body, S::Back, S::Sticker}) {
-        for (int n : {0, -1, flagStoreInfo(store).size + 1}) {
+    for (const FlagStoreInfo& info : flagStores()) {
+        const S store = info.store;
+        for (int n : {0, -1, info.first - 1, info.size + 1}) {
             EXPECT_EQ(flagDefault(store, n), 0);
             EXPECT_FALSE(itemOfFlag(store, n).has_value());
         }
