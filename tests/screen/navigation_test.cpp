@@ -136,10 +136,13 @@ TEST_F(NavigationTest, ANumberOutsideAListChangesNothing) {
     call("Menu", "Titlepanelopen", 2);
     for (int bad : {0, 3, -1})
         call("Menu", "Titlepanelopen", bad);
-    call("Menu", "Cospanelopen", 22);
+    int cosPanels = 0;
+    for (const CategoryInfo& c : categories())
+        cosPanels += !c.onBackPanel;
+    call("Menu", "Cospanelopen", cosPanels + 1);
     call("Menu", "Headinpanelopen", 5);
     EXPECT_EQ(activeOf("Titlepanel", 1, 2), std::vector<int>{2});
-    EXPECT_EQ(switchedOn("cospanel", 1, 21), std::vector<int>{1});
+    EXPECT_EQ(switchedOn("cospanel", 1, cosPanels), std::vector<int>{1});
     EXPECT_EQ(switchedOn("Headinpanel", 1, 4), std::vector<int>{1});
 }
 

@@ -37,6 +37,15 @@ class RandomOutfitTest : public FightTest {
     bool usable(FlagStore store, int flag) const {
         return readFlagIn(*tw->store, store, flag) == 1;
     }
+    // Whether the body picture is an item of an outfit category, unlocked in
+    // that category's store.
+    bool usableOutfit(const std::string& body) const {
+        for (const CategoryInfo& c : categories())
+            if (c.layer == Layer::Body)
+                for (int item = 1; item <= c.items; ++item)
+                    if (c.pictureOf(item) == body) return usable(c.store, c.flagOf(item));
+        return false;
+    }
     // Dresses at random many times; every outfit must be made of usable items.
     std::vector<Outfit> dressRandomly(int times) {
         std::vector<Outfit> outfits;
@@ -44,8 +53,7 @@ class RandomOutfitTest : public FightTest {
             call("Randomcharacter", "Randomopen");
             const Outfit o = worn();
             EXPECT_TRUE(usable(FlagStore::Head, numberOf(o.head))) << o.head;
-            EXPECT_TRUE(usable(FlagStore::Body, numberOf(o.body))) << o.body;
-            EXPECT_TRUE(itemOfFlag(FlagStore::Body, numberOf(o.body))) << o.body;
+            EXPECT_TRUE(usableOutfit(o.body)) << o.body;
             EXPECT_TRUE(usable(FlagStore::Back, numberOf(o.back))) << o.back;
             EXPECT_LE(numberOf(o.back), categoryInfo(CostumeCategory::Background).items) << o.back;
             EXPECT_TRUE(o.hairback == "tuming" || o.hairback.rfind("hairback/", 0) == 0);

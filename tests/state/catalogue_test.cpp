@@ -120,13 +120,14 @@ TEST(Catalogue, OnlyTheBackHairHasNoFlags) {
 }
 
 // Flags follow one another: the body categories in cos-panel order from Body1
-// on without gap or overlap, every other store holding one category from 1.
+// on without gap or overlap, every other store holding its categories from
+// its first flag (the head, background and sticker stores one category from 1).
 TEST(Catalogue, FlagsFollowOneAnotherWithinEachStore) {
     std::map<S, int> next;
     for (int panel = 1; panel <= cosPanels(); ++panel) {
         const CategoryInfo& c = *categoryByCosPanel(panel);
         if (!c.lockable()) continue;
-        const int expected = next.contains(c.store) ? next[c.store] : 1;
+        const int expected = next.contains(c.store) ? next[c.store] : flagStoreInfo(c.store).first;
         EXPECT_EQ(c.firstFlag, expected) << c.name;
         next[c.store] = c.lastFlag() + 1;
     }
