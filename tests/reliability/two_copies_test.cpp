@@ -6,7 +6,8 @@
 // Each copy opens the Cass panel and dumps its state kDumps times. The test
 // pauses and resumes the copies (SIGSTOP, SIGCONT) so that their reads and
 // unlocks take turns, whatever the machine's load:
-//   both make a read; A unlocks; B reads and unlocks; A reads; both finish.
+//   A starts and makes a read; B starts and makes a read; A unlocks;
+//   B reads and unlocks; A reads; both finish.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -94,11 +95,17 @@ TEST(TwoCopies, EachSeesTheOthersUnlockAtItsNextReadAndTheFileStaysSound) {
     const Folder folder;
     const std::string prefs = folder.file("prefs.sqlite3");
     const Copy a{"a", 1}, b{"b", 2};
+    // The second copy starts once the first is up and paused: two starts at the
+    // same moment both write their start-up settings, and on a loaded machine one
+    // of those writes can wait past a frame for the other's lock (then it is told
+    // as waiting and lands with the next write), which is not what this test is
+    // about.
     GameProcess first({"--prefs", prefs, "--script", folder.write("a.txt", a.script(folder))},
                       folder.file("a.log"));
+    pauseAfter(folder, 1, {{&a, &first}});
     GameProcess second({"--prefs", prefs, "--script", folder.write("b.txt", b.script(folder))},
                        folder.file("b.log"));
-    pauseAfter(folder, 1, {{&a, &first}, {&b, &second}});
+    pauseAfter(folder, 1, {{&b, &second}});
     first.kill(SIGCONT);
     pauseAfter(folder, kUnlockAfter + 1, {{&a, &first}});
     second.kill(SIGCONT);
