@@ -1,7 +1,7 @@
 #include "dressup/allbuttonimage.h"
 #include "dressup/allcosclick.h"
+#include "dressup/register.h"
 #include "dressup/skinmatch.h"
-#include "game/game_components.h"
 
 namespace dressup {
 

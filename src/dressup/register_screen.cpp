@@ -5,9 +5,9 @@
 #include "dressup/menu.h"
 #include "dressup/menubasic.h"
 #include "dressup/randomcharacter.h"
+#include "dressup/register.h"
 #include "dressup/sticker.h"
 #include "dressup/wornmark.h"
-#include "game/game_components.h"
 #include "platform/core/components.h"
 #include "platform/core/field_codecs.h"
 

@@ -1,6 +1,12 @@
 #include "game/game_components.h"
 
+#include "dressup/register.h"
+#include "looks/register.h"
 #include "platform/core/components.h"
+#include "shell/register.h"
+#include "state/register.h"
+#include "stickers/register.h"
+#include "unlock/register.h"
 
 namespace dressup {
 

@@ -1,4 +1,4 @@
-#include "game/game_components.h"
+#include "looks/register.h"
 #include "looks/history.h"
 #include "looks/looks_panel.h"
 

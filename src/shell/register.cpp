@@ -1,4 +1,4 @@
-#include "game/game_components.h"
+#include "shell/register.h"
 #include "platform/core/components.h"
 #include "platform/core/field_codecs.h"
 #include "shell/donoff.h"

@@ -1,4 +1,4 @@
-#include "game/game_components.h"
+#include "state/register.h"
 #include "state/stores.h"
 
 namespace dressup {

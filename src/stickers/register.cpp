@@ -1,11 +1,11 @@
 #include <string>
 
-#include "game/game_components.h"
 #include "platform/core/field_codecs.h"
 #include "stickers/dragon.h"
 #include "stickers/justpooling.h"
 #include "stickers/justtouch.h"
 #include "stickers/pooling.h"
+#include "stickers/register.h"
 #include "stickers/stickerhand.h"
 #include "stickers/stickerhandle.h"
 #include "stickers/trashclose.h"

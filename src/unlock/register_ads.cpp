@@ -1,8 +1,8 @@
-#include "game/game_components.h"
 #include "platform/ads/simulated_ads.h"
 #include "unlock/ads.h"
 #include "unlock/adsmanager.h"
 #include "unlock/freegift.h"
+#include "unlock/register.h"
 
 namespace dressup {
 

@@ -1,5 +1,5 @@
-#include "game/game_components.h"
 #include "unlock/lockopen.h"
+#include "unlock/register.h"
 
 namespace dressup {
 

@@ -1,0 +1,9 @@
+#pragma once
+// The component types of this folder, which the game registers with the rest.
+#include "platform/core/registry.h"
+
+namespace dressup {
+
+void registerStateComponents(TypeRegistry& registry);
+
+} // namespace dressup
