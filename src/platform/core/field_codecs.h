@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/core/registry.h"
+#include "platform/core/scene_value.h"
 #include "platform/core/text_bound.h"
-#include "platform/scene/scene_value.h"
 
 namespace dressup {
 

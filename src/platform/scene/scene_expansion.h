@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/scene_value.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/scene/scene_value.h"
 
 namespace dressup {
 

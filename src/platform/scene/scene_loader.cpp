@@ -8,9 +8,9 @@
 
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_value.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_expansion.h"
-#include "platform/scene/scene_value.h"
 #include "platform/system/regular_file.h"
 
 namespace dressup {

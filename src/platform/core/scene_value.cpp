@@ -1,4 +1,4 @@
-#include "platform/scene/scene_value.h"
+#include "platform/core/scene_value.h"
 
 #include <algorithm>
 #include <cstring>
