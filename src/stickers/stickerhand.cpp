@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/components.h"
+#include "platform/core/draw_order.h"
 #include "platform/core/world.h"
-#include "platform/video/draw_order.h"
 #include "state/stores.h"
 #include "stickers/dragon.h"
 

@@ -6,7 +6,7 @@
 
 #include "fight_fixture.h"
 #include "platform/core/components.h"
-#include "platform/video/draw_order.h"
+#include "platform/core/draw_order.h"
 #include "state/flag_stores.h"
 #include "unlock/ads.h"
 

@@ -5,7 +5,7 @@
 
 #include "fight_fixture.h"
 #include "platform/core/components.h"
-#include "platform/video/draw_order.h"
+#include "platform/core/draw_order.h"
 #include "unlock/overlay_check.h"
 
 namespace dressup::testing {

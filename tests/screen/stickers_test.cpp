@@ -11,7 +11,7 @@
 #include "fight_fixture.h"
 #include "platform/core/app.h"
 #include "platform/core/components.h"
-#include "platform/video/draw_order.h"
+#include "platform/core/draw_order.h"
 #include "stickers/dragon.h"
 #include "stickers/placement.h"
 

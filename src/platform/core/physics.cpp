@@ -7,9 +7,9 @@
 #include <map>
 
 #include "platform/core/components.h"
+#include "platform/core/draw_order.h"
 #include "platform/core/physics_state.h"
 #include "platform/core/world.h"
-#include "platform/video/draw_order.h"
 
 namespace dressup {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "platform/core/components.h"
+#include "platform/core/draw_order.h"
 #include "platform/core/world.h"
-#include "platform/video/draw_order.h"
 
 namespace dressup {
 

@@ -11,9 +11,9 @@
 #include <unordered_set>
 
 #include "platform/core/components.h"
+#include "platform/core/draw_order.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/video/draw_order.h"
 #include "platform/video/fonts.h"
 #include "platform/video/frame_change.h"
 #include "platform/video/resources.h"

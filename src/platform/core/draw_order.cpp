@@ -1,4 +1,4 @@
-#include "platform/video/draw_order.h"
+#include "platform/core/draw_order.h"
 
 #include <algorithm>
 
