@@ -10,6 +10,7 @@
 #include "platform/video/fonts.h"
 #include "state/language.h"
 #ifdef __EMSCRIPTEN__
+#include "game/elsewhere.h"
 #include "platform/web/page.h"
 #endif
 
@@ -176,6 +177,12 @@ RunOptions Game::runOptions(const GameOptions& options) {
     run.benchLog = options.benchLog;
     run.beforeFrame = [this] {
         saveNotice_->beforeFrame();
+#ifdef __EMSCRIPTEN__
+        if (const StoreNews news = takeStoreNews(); news != StoreNews::none)
+            if (auto* panel = world_.findComponent<Elsewhere>())
+                panel->tell(news == StoreNews::heldElsewhere ? Holder::elsewhere
+                                                             : Holder::takenOver);
+#endif
         if (!host_ || host_->headless()) return;
         const std::string next = titleFor(world_.prefs().getString("Trans", "kr"), title_);
         if (next != title_) host_->setTitle(title_ = next);

@@ -1,8 +1,10 @@
 #include "game/game_components.h"
 
 #include "dressup/register.h"
+#include "game/elsewhere.h"
 #include "looks/register.h"
 #include "platform/core/components.h"
+#include "platform/core/field_codecs.h"
 #include "shell/register.h"
 #include "state/register.h"
 #include "stickers/register.h"
@@ -20,6 +22,10 @@ void registerGameComponents(TypeRegistry& registry) {
     registerStickerComponents(registry);
     registerShellComponents(registry);
     registerLookComponents(registry);
+    registry.add<Elsewhere>("Elsewhere")
+        .field("panel", &Elsewhere::panel)
+        .field("text", &Elsewhere::text)
+        .op("Playhere", &Elsewhere::Playhere);
 }
 
 } // namespace dressup

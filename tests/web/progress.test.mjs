@@ -1,7 +1,8 @@
 // The player's progress in the page: a link runs no script but one of the
 // page's own site, a script plays on a store of its own, writing its shots
-// and states beside nothing kept, and a database the browser takes away
-// under the page is opened anew.
+// and states beside nothing kept, a database the browser takes away under
+// the page is opened anew, and of two tabs of the game only one writes, the
+// other offered to take over.
 //   node --test tests/web/   (after tools/web.sh --build)
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -14,9 +15,10 @@ let server;
 before(async () => { server = await serve(site); });
 after(() => server?.stop());
 
-async function openPage(browser, query = '') {
+async function openPage(browser, query = '', prepare) {
   const page = await browser.newPage();
   await page.emulate({ viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 13) Mobile' });
+  if (prepare) await prepare(page);
   const consoleLines = listen(page);
   const requested = [];
   page.on('request', (r) => requested.push(r.url()));
@@ -169,5 +171,109 @@ test('an unlock made after the browser deleted the page\'s database under it is 
       await browser.close();
       forget();
     }
+  }
+});
+
+const objectNamed = (state, name) => state.objects.find((o) => o.name === name);
+
+// The page's states so far, waiting until there are at least `count`.
+async function statesOf(consoleLines, count, ms = 60000) {
+  for (const end = Date.now() + ms; ;) {
+    const states = consoleLines.lines.filter((l) => l.startsWith('dressup-state ')).map(stateOf);
+    if (states.length >= count) return states;
+    if (Date.now() > end) {
+      throw new Error(`${states.length} states of ${count} within ${ms} ms; the last lines: ` +
+        consoleLines.lines.filter((l) => !l.startsWith('dressup-state ')).slice(-6).join(' | '));
+    }
+    await pause(200);
+  }
+}
+const shown = (state, name) => Boolean(objectNamed(state, name)?.activeInHierarchy);
+
+test('two tabs of the game at once lose no saved change: the second is offered to take over', async () => {
+  // Both tabs open on one store; tab A unlocks an item and saves slot 1,
+  // then tab B saves slot 2 (taking the store over, which reads it afresh).
+  // A third visit must have all three. A tab behind another draws no frames:
+  // each script goes on while its tab is in front.
+  const first = 'frames 3\nstate /a-start.json\nwait 2\nclick Titlepanel1Dress\nclick Costab1\n' +
+    'click Headinpage2\nad complete\nclick HeadLock41\nwait 8\nclick Donebutton\nframes 3\n' +
+    'click Titlepanel1Looks\nwait 2\nclick Lookslot1Save\nframes 10\nstate /a-saved.json\n' +
+    'wait 30\nstate /a-after.json\n';
+  const second = 'frames 3\nstate /b-start.json\nwait 5\nclick Titlepanel1Looks\nwait 2\n' +
+    'click Lookslot2Save\nframes 10\nstate /b-saved.json\n';
+  const { browser, forget } = await launch();
+  try {
+    const a = await openPage(browser, `?script=${server.script(first)}&store=two`);
+    await statesOf(a.consoleLines, 1);
+    const b = await openPage(browser, `?script=${server.script(second)}&store=two`);
+    const [bStart] = await statesOf(b.consoleLines, 1);
+    await a.page.bringToFront();
+    const [, aSaved] = await statesOf(a.consoleLines, 2);
+    assert.equal(aSaved.prefs.Head41, 1);
+    assert.ok(shown(aSaved, 'Lookslot1Load'), 'tab A did not save slot 1');
+
+    await b.page.bringToFront();
+    const offered = shown(bStart, 'Elsewherepanel');
+    if (offered) {
+      const box = await b.page.$eval('#canvas', (c) => {
+        const r = c.getBoundingClientRect();
+        return { x: r.left, y: r.top, scale: r.width / 720 };
+      });
+      const [x, y] = objectNamed(bStart, 'Elsewherehere').position;
+      await b.page.touchscreen.tap(box.x + x * box.scale, box.y + y * box.scale);
+    }
+    // Taking over loads the tab anew, and its script runs again.
+    let bSaved;
+    for (let count = 2; !bSaved; ++count)
+      bSaved = (await statesOf(b.consoleLines, count)).find((st) => shown(st, 'Lookslot2Save') &&
+        shown(st, 'Lookslot2Load'));
+    await a.page.bringToFront();
+    const [, , aAfter] = await statesOf(a.consoleLines, 3);
+    await a.page.close();
+    await b.page.close();
+
+    const visit = await openPage(browser, `?script=${server.script('frames 3\nclick Titlepanel1Looks\n' +
+      'wait 2\nstate /visit.json\n')}&store=two`);
+    const [later] = await statesOf(visit.consoleLines, 1);
+    assert.equal(later.prefs.Head41, 1, 'the unlock of tab A was lost');
+    assert.ok(shown(later, 'Lookslot1Load'), 'the slot tab A saved was lost');
+    assert.ok(shown(later, 'Lookslot2Load'), 'the slot tab B saved was lost');
+
+    assert.ok(offered, 'tab B was not offered to take over');
+    assert.match(objectNamed(bStart, 'Elsewheretext').text, /다른 탭에서 열려 있습니다/);
+    assert.ok(!shown(bSaved, 'Elsewherepanel'), 'tab B still shows the panel after taking over');
+    assert.equal(bSaved.prefs.Head41, 1, 'tab B did not read the store afresh');
+    assert.ok(shown(aAfter, 'Elsewherepanel'), 'tab A was not told it stopped saving');
+    assert.match(objectNamed(aAfter, 'Elsewheretext').text, /저장되지 않습니다/);
+  } finally {
+    await browser.close();
+    forget();
+  }
+});
+
+test('a tab that does not answer has the progress taken from it, and says so', async () => {
+  // Tab A hears no other tab (a hung tab, or one whose messages never come).
+  const deaf = (page) => page.evaluateOnNewDocument(() => {
+    window.BroadcastChannel = class { postMessage() {} close() {} };
+  });
+  const script = 'frames 3\nstate /start.json\nwait 15\nstate /end.json\n';
+  const { browser, forget } = await launch();
+  try {
+    const a = await openPage(browser, `?script=${server.script(script)}&store=deaf`, deaf);
+    await statesOf(a.consoleLines, 1);
+    const b = await openPage(browser, `?script=${server.script(script)}&store=deaf`);
+    const [offered] = await statesOf(b.consoleLines, 1);
+    assert.ok(shown(offered, 'Elsewherepanel'), 'tab B was not offered to take over');
+    await b.page.evaluate(() => window.dressupPage.takeOver());
+    const [, taken] = await statesOf(b.consoleLines, 2);
+    assert.ok(!shown(taken, 'Elsewherepanel'), 'tab B did not take the progress');
+    await a.page.bringToFront();
+    const [, told] = await statesOf(a.consoleLines, 2);
+    assert.ok(shown(told, 'Elsewherepanel'), 'tab A was not told it stopped saving');
+    assert.match(objectNamed(told, 'Elsewheretext').text, /저장되지 않습니다/);
+    assert.ok(a.consoleLines.lines.some((l) => l.startsWith('dressup: another tab took the progress')));
+  } finally {
+    await browser.close();
+    forget();
   }
 });

@@ -9,6 +9,7 @@ namespace dressup {
 
 namespace {
 bool backPressed = false;
+StoreNews storeNews = StoreNews::none;
 std::vector<std::string> picked;
 
 // The bodies are JavaScript.
@@ -36,6 +37,9 @@ EM_JS(void, pageDownload, (const char* path, const char* name), {
 });
 EM_JS(void, pagePick, (), {
     Module.dressupPage.pickPicture();
+});
+EM_JS(void, pageTakeOver, (), {
+    Module.dressupPage.takeOver();
 });
 // clang-format on
 
@@ -70,6 +74,14 @@ std::string scriptOutput(const std::string& path) {
 void tellFrameWhole() {
     static bool told = false;
     if (!std::exchange(told, true)) pageFrameWhole();
+}
+
+StoreNews takeStoreNews() {
+    return std::exchange(storeNews, StoreNews::none);
+}
+
+void takeStoreOver() {
+    pageTakeOver();
 }
 
 bool takeBackPress() {
@@ -108,6 +120,12 @@ std::vector<std::string> takePickedFiles() {
 }
 
 } // namespace dressup
+
+// Called by the page when another tab holds the progress (1) or took it over (2).
+extern "C" EMSCRIPTEN_KEEPALIVE void dressup_holder(int news) {
+    using dressup::StoreNews;
+    dressup::storeNews = news == 1 ? StoreNews::heldElsewhere : StoreNews::takenOver;
+}
 
 // Called by the page when the browser's back button is pressed.
 extern "C" EMSCRIPTEN_KEEPALIVE void dressup_back() {

@@ -49,6 +49,16 @@ void announceFile(const char* tag, const std::string& path, bool base64);
 // save folder's owner starts the next once this one has answered.
 void persistStorage(std::function<void(bool landed)> done);
 
+// Whether another tab of the game held this page's progress when it opened,
+// or took it over, since the last call. The page copies nothing into its
+// storage while another tab holds it.
+enum class StoreNews { none, heldElsewhere, takenOver };
+StoreNews takeStoreNews();
+
+// Asks the page to take the progress over from the tab that holds it: the
+// page loads anew and reads it afresh once the other has let it go.
+void takeStoreOver();
+
 // Whether the browser's back button was pressed since the last call; it
 // closes the topmost panel, as Esc does.
 bool takeBackPress();

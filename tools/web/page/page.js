@@ -7,6 +7,7 @@
 //
 // A script runs only from the page's own site, on a store of its own: a link
 // from anywhere else could otherwise unlock or erase a player's progress.
+// One tab writes a store at a time; another is told, and may take it over.
 'use strict';
 (() => {
   const base = new URL('.', document.currentScript.src).href;
@@ -115,6 +116,7 @@
   // The kept store's folder, which names its IndexedDB database; null before
   // it is mounted, and for a store kept in memory alone.
   let keptFolder = null;
+  let populated = false; // whether the game's copy was read from it
 
   // The browser may close the database under the game (its storage cleared,
   // the database deleted): every copy through that connection fails from then
@@ -143,8 +145,79 @@
       } else {
         watchConnection();
       }
-      resolve(!error);
+      // What lands after another tab took the store over may be written over.
+      resolve(!error && guard.writing);
     }));
+  }
+
+  // One tab of the game writes a store at a time: the first to open it holds
+  // it (a Web Lock named by its folder) while it is open. Another tab is told
+  // so through the game, which offers to play there instead: that tab loads
+  // anew and asks the holder to let go; the holder copies what it has into the
+  // store, stops copying, tells its player so and lets go, and the new tab
+  // reads the store afresh. A holder that does not answer (a frozen tab) has
+  // the lock taken from it after a while, and no copy of its own is told as
+  // saved from then on. A browser without Web Locks writes from every tab.
+  const letGoWaitMs = 4000;
+  const guard = { name: null, writing: true, letGo: null };
+
+  // Tells the game that another tab holds the store (1) or took it over (2).
+  const tellHolder = (news) => Module._dressup_holder(news);
+
+  function stopWriting() {
+    if (!guard.writing) return;
+    guard.writing = false;
+    tellHolder(2);
+  }
+
+  // Resolves once this tab holds the store, or knows that another does.
+  async function holdStore(store) {
+    if (!store.kept || !navigator.locks) return;
+    const name = `dressup-progress ${store.folder}`;
+    guard.name = name;
+    const takingOver = sessionStorage.getItem(name) === 'take over';
+    sessionStorage.removeItem(name);
+    const channel = new BroadcastChannel(name);
+    channel.onmessage = async (e) => {
+      if (e.data !== 'let go' || !guard.letGo) return;
+      const letGo = guard.letGo;
+      guard.letGo = null;
+      // Before its first read the store is not the game's yet: nothing to copy.
+      if (populated) await window.dressupPage.persist();
+      stopWriting();
+      letGo();
+    };
+    const held = await new Promise((resolve) => {
+      // The lock is held until letGo, or until another tab takes it.
+      const hold = (lock) => {
+        resolve(lock !== null);
+        return lock && new Promise((release) => { guard.letGo = release; });
+      };
+      const request = (options, granted) => navigator.locks.request(name, options, granted)
+        .catch((e) => {
+          if (options.signal?.aborted) return;
+          console.error(`dressup: another tab took the progress over (${e.message})`);
+          stopWriting();
+        });
+      if (!takingOver) {
+        request({ ifAvailable: true }, hold);
+        return;
+      }
+      const waiting = new AbortController();
+      const timer = setTimeout(() => {
+        waiting.abort();
+        request({ steal: true }, hold);
+      }, letGoWaitMs);
+      request({ signal: waiting.signal }, (lock) => {
+        clearTimeout(timer);
+        return hold(lock);
+      });
+      channel.postMessage('let go');
+    });
+    if (!held) {
+      guard.writing = false;
+      tellHolder(1);
+    }
   }
 
   // The script given as ?script=, when it is a path of this page's own site
@@ -184,7 +257,10 @@
     try {
       FS.mount(IDBFS, {}, store.folder);
       keptFolder = store.folder;
-      if (await syncStorage(true)) return `${store.folder}/prefs.sqlite3`;
+      if (await syncStorage(true)) {
+        populated = true;
+        return `${store.folder}/prefs.sqlite3`;
+      }
     } catch (e) {
       say('error', `dressup: storage: ${e.message}`);
     }
@@ -216,6 +292,7 @@
     // the next, which every call made meanwhile shares; each promise answers
     // for a copy begun after its call.
     persist() {
+      if (!guard.writing) return Promise.resolve(false);
       if (this.nextCopy) return this.nextCopy;
       const begin = () => {
         this.nextCopy = null;
@@ -281,6 +358,12 @@
         this.pickedCount = 0;
       }
       this.picker.click();
+    },
+    // The player plays in this tab: it loads anew and takes the store over.
+    takeOver() {
+      if (!guard.name) return;
+      sessionStorage.setItem(guard.name, 'take over');
+      location.reload();
     },
     download(path, name) {
       const url = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'image/png' }));
@@ -404,8 +487,9 @@
         folder.node_ops.mknod(folder, path.slice(cut + 1), 0o100644, 0);
       }
       for (const [rel, bytes] of files) writeGameFile(rel, bytes);
-      const args = ['--root', root, '--pictures', '/captures',
-        '--prefs', await openStorage(storeAsked(script))];
+      const store = storeAsked(script);
+      await holdStore(store);
+      const args = ['--root', root, '--pictures', '/captures', '--prefs', await openStorage(store)];
       if (scriptText !== null) {
         // Its shots and states go into a scratch folder, beside nothing kept.
         FS.mkdirTree('/scratch');
