@@ -22,23 +22,12 @@ namespace dressup {
 
 Renderer::Renderer(SDL_Renderer* sdl, std::size_t cacheBytes, int decoders, FontFiles fonts)
     : sdl_(sdl), budget_(cacheBytes), fontPath_(std::move(fonts.regular)),
-      boldFontPath_(std::move(fonts.bold)) {
+      boldFontPath_(std::move(fonts.bold)), source_(decoders) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    for (int i = 0; i < decoders; ++i)
-        workers_.emplace_back([this](std::stop_token stop) { decodeLoop(stop); });
 }
 
 Renderer::~Renderer() {
-    for (auto& w : workers_)
-        w.request_stop();
-    {
-        std::lock_guard lock(mutex_);
-        wake_.notify_all();
-    }
-    workers_.clear();
-    for (auto& [key, d] : done_)
-        if (d.surface) SDL_FreeSurface(d.surface);
     for (auto& [k, p] : pictures_)
         SDL_DestroyTexture(p.texture);
     for (auto& [k, t] : texts_)
@@ -262,14 +251,10 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
     const auto began = std::chrono::steady_clock::now();
     ++frame_;
     lastRenderedTexts_ = 0;
-    if (complete)
-        finishPending();
-    else
-        collectDecoded();
+    if (complete) finishPending();
     // The first frame comes with all it shows (the page's first screen arrives
     // before the game starts): shown piece by piece it would look broken.
-    decodeNow_ = complete || frame_ == 1;
-    wanted_.clear();
+    source_.beginFrame(complete || frame_ == 1, keeper());
     lastMissing_ = 0;
     std::unordered_set<std::uint64_t> skipped;
     for (ObjectRef r : leaveOut)
@@ -300,7 +285,7 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
     // The frame waits for the pictures of world sprites (a chosen item shows at
     // once): every missing one is queued first, so that they decode side by side
     // (the three layers of the first frame, of a random outfit).
-    if (!workers_.empty())
+    if (source_.decodesAhead())
         for (std::size_t i = first; i < order.size(); ++i) {
             const Object* o = world.get(order[i]);
             const auto* sr = o->ui ? nullptr : o->get<SpriteRenderer>();
@@ -320,9 +305,7 @@ void Renderer::draw(const World& world, const std::vector<ObjectRef>& leaveOut, 
     retired_.clear();
     // What arrived is decoded in what is left of the frame's share, to be drawn
     // by the next.
-    if (arrived_ && !complete)
-        decodeArrived(began + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                  std::chrono::duration<double>(decodeSeconds_)));
+    if (!complete) source_.endFrame(began, keeper());
     const int drawnTexts = lastRenderedTexts_;
     if (lastDrawnPixels_ == 0 && !complete) prepareHiddenTexts(world, 0.001);
     lastRenderedTexts_ = drawnTexts;

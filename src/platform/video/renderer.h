@@ -6,15 +6,12 @@
 // - Pictures are decoded on first use at the size they are drawn, into a cache
 //   bounded by bytes; the least recently drawn go first. Nothing is decoded for
 //   hidden objects, nor for what lies under an opaque full-screen image.
-// - With decoding threads, a picture not yet decoded is decoded on them and the
-//   image or sprite keeps showing its previous picture meanwhile, so no frame
-//   waits for a decode; a complete draw (shots, captures) waits instead.
-// - Where pictures arrive over time and no thread decodes them (a page, whose
-//   files are fetched when first drawn), no frame waits either: each frame
-//   asks for a few of the files it lacks and decodes what has arrived for a
-//   share of its time, nearest-to-be-seen first; the image or sprite keeps
-//   showing its previous picture meanwhile. The first frame, and complete
-//   draws, decode at once all that has arrived.
+// - A picture is asked for from the picture source (picture_source.h) and
+//   drawn once it has arrived: decoded on the decoding threads on the desktop,
+//   fetched then decoded in a page. Meanwhile the image or sprite keeps
+//   showing its previous picture, so no frame waits for an interface picture.
+//   A frame that must show one (a world sprite, a complete draw for a shot or
+//   a capture, a page's first frame) waits for it through the same request.
 // - Text is rendered with a Hangul font found through fontconfig
 //   (fonts.h; its file mapped once for every size) and kept per widget
 //   until its text, size, colour or rect changes; a widget made again takes the
@@ -30,16 +27,11 @@
 //   Captures and complete draws redraw everything. Textures a frame's list uses
 //   are destroyed only after the frame is drawn.
 #include <SDL.h>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -51,6 +43,7 @@
 #include "platform/video/fonts.h"
 #include "platform/video/frame_change.h"
 #include "platform/video/picture_decode.h"
+#include "platform/video/picture_source.h"
 #include "platform/video/resources.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -88,10 +81,9 @@ class Renderer {
     // asks for a few of the files it lacks and decodes what has arrived until
     // `seconds` have passed since it began drawing, one picture at least, the
     // nearest to be seen first.
-    using Arrived = std::function<bool(const std::string& path)>;
+    using Arrived = PictureSource::Arrived;
     void takePicturesOverTime(Arrived arrived, double seconds) {
-        arrived_ = std::move(arrived);
-        decodeSeconds_ = seconds;
+        source_.arriveOverTime(std::move(arrived), seconds);
     }
     // Whether the last frame drew every picture it shows, none still on its way.
     bool lastFrameWhole() const { return lastMissing_ == 0; }
@@ -99,7 +91,7 @@ class Renderer {
     std::size_t cachedPictures() const { return pictures_.size(); }
     // Whether a picture asked for is still being decoded (the last frame drawn
     // left something out).
-    bool decoding() const { return !pending_.empty(); }
+    bool decoding() const { return source_.pending(); }
     // Forgets every cached text (a new scene), keeping the pictures.
     void forgetTexts();
     // The files texts are drawn with, when they were found after the renderer
@@ -131,13 +123,6 @@ class Renderer {
         bool opaque = false;
         std::list<std::uint64_t>::iterator lru;
     };
-    struct Job {
-        std::uint64_t key = 0;
-        SpriteAsset asset; // a copy: the decoding thread needs nothing else
-        int w = 0, h = 0;
-        bool soon = false;  // wanted ahead of being shown (a pressed item)
-        bool asked = false; // its file was asked for (where pictures arrive over time)
-    };
     struct Shown {
         std::uint64_t key;
         SDL_FRect dst;
@@ -155,24 +140,13 @@ class Renderer {
     };
 
     std::uint64_t pictureKey(const SpriteAsset& asset, int w, int h);
-    // wait: decode now if needed; otherwise nullptr while a decoding thread works.
-    // rank: how near it is to be seen (a lower one is decoded first where
-    // pictures arrive over time).
-    const Picture* picture(const SpriteAsset& asset, int w, int h, bool wait, int rank = 0);
-    // Where pictures arrive over time: queues the picture; decodes it now when
-    // `now` and it is here.
-    const Picture* arriving(std::uint64_t key, const SpriteAsset& asset, int w, int h, bool now,
-                            int rank);
-    // Asks for the files of a few queued pictures and decodes those that have
-    // arrived, nearest-to-be-seen first, until `until` (all of them when it is
-    // the clock's end).
-    void decodeArrived(std::chrono::steady_clock::time_point until);
+    // The cached picture, asking the source for it when missing: nullptr until
+    // it has arrived. needed: this frame must show it; rank: how near it is to
+    // be seen (a lower one comes first where pictures arrive over time).
+    const Picture* picture(const SpriteAsset& asset, int w, int h, bool needed, int rank = 0);
     const Picture* install(std::uint64_t key, Decoded decoded);
-    void collectDecoded();
-    // Makes one queued or decoding picture ready: decodes it here if no thread
-    // has started on it, else waits for that thread.
-    void waitFor(std::uint64_t key, const SpriteAsset& asset, int w, int h);
-    void decodeLoop(std::stop_token stop);
+    // Keeps each picture the source hands over.
+    PictureSource::Take keeper();
     void blit(const Picture& p, const SDL_FRect& dst, int w, int h, std::uint8_t r, std::uint8_t g,
               std::uint8_t b, std::uint8_t a);
     // Texture bookkeeping: every texture made is known by an identity, and one
@@ -258,24 +232,11 @@ class Renderer {
     std::vector<Underlay> underlays_;          // the one kept last at the back
     std::vector<SDL_Texture*> spareUnderlays_; // pictures for the next ones
 
-    std::unordered_set<std::uint64_t> pending_;
     // Pictures (by key) that did not decode, and the assets (by id) already told.
     std::unordered_set<std::uint64_t> undecodable_;
-    Arrived arrived_; // empty: every file is here
-    double decodeSeconds_ = 0;
-    bool decodeNow_ = false; // the frame being listed decodes whatever has arrived
-    // Pictures the frame being listed shows, by key: how near each is to be
-    // seen (rank, then drawing order).
-    std::unordered_map<std::uint64_t, std::uint64_t> wanted_;
     int lastMissing_ = 0; // pictures the last frame showed missing or old
     std::unordered_set<std::uint64_t> toldUndecodable_;
-    std::mutex mutex_;
-    std::condition_variable_any wake_;
-    std::condition_variable_any finished_;
-    std::deque<Job> jobs_;
-    std::vector<std::pair<std::uint64_t, Decoded>> done_;
-    int busy_ = 0;
-    std::vector<std::jthread> workers_; // last: stopped before the rest goes
+    PictureSource source_;
 };
 
 } // namespace dressup
