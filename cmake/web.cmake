@@ -21,9 +21,9 @@ add_link_options(-fwasm-exceptions)
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 # Stood in for by the browser's own files: fonts come with the page, SDL_mixer
-# is linked.
+# is linked, the window is the page's canvas.
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX
-  "src/platform/(video/fonts|audio/mixer_library|system/shared_library)\\.cpp$")
+  "src/platform/(video/fonts|video/desktop_window|audio/mixer_library|system/shared_library)\\.cpp$")
 add_library(dressup_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(dressup_platform PUBLIC src ${GMP_INCLUDE_DIR})
 target_link_libraries(dressup_platform PUBLIC

@@ -38,7 +38,6 @@ std::string prefsPathOf(const GameOptions& options, StoreKind kind) {
 HostOptions hostOptionsFor(const GameOptions& options, HostKind kind,
                            const std::string& prefsPath) {
     HostOptions host;
-    host.headless = kind != HostKind::window;
     host.picturesDir = options.pictures;
     host.iconPath = options.root + "/res/icon.png";
     host.title = kTitle;
@@ -96,7 +95,10 @@ GameBuild buildGame(const GameOptions& options, HostKind hostKind, StoreKind sto
         if (!options.scene.empty())
             sceneError = loadSceneFile(world, g.sceneOptions_, options.scene);
     };
-    const auto openHost = [&] { g.host_ = Host::create(hostOptions, error); };
+    const auto openHost = [&] {
+        g.host_ = windowed ? Host::openWindow(hostOptions, error)
+                           : Host::openOffscreen(hostOptions, error);
+    };
     const auto openStores = [&] {
         if (!parts.store) {
             g.store_ =
@@ -105,12 +107,13 @@ GameBuild buildGame(const GameOptions& options, HostKind hostKind, StoreKind sto
                     : openPreferenceFile(prefsPath,
                                          storeKind == StoreKind::gameFile ? PrefsPath::gameFolder
                                                                           : PrefsPath::given,
-                                         parts.copy);
+                                         parts.copy ? parts.copy : Host::storageCopy());
             parts.store = g.store_.get();
         }
         // A file that can be read shows its looks, even one that cannot be written.
-        g.lookStore_ = storeKind != StoreKind::memory ? openLookFile(prefsPath, *parts.store)
-                                                      : makeMemoryLookStore();
+        g.lookStore_ = storeKind != StoreKind::memory
+                           ? openLookFile(prefsPath, *parts.store, Host::storageCopy())
+                           : makeMemoryLookStore();
     };
     std::jthread helper([&] {
         if (windowed) readScene();
@@ -139,7 +142,7 @@ GameBuild buildGame(const GameOptions& options, HostKind hostKind, StoreKind sto
         host->show();
     }
     // Headless and --mute keep the sound state without a device.
-    if (!parts.audio) g.audio_ = openAudioDevice(sound);
+    if (!parts.audio) g.audio_ = openAudioDevice(sound, Host::fileArrival());
 
     // 2. The scene wakes with every service there.
     Services& services = g.services_;
@@ -216,19 +219,8 @@ App& Game::app() {
 
 int Game::run(std::unique_ptr<Game> game, const RunOptions& run) {
     App& app = game->app();
-#ifdef __EMSCRIPTEN__
-    if (!app.start(run)) return app.finish();
-    callEachBrowserFrame([game = std::shared_ptr<Game>(std::move(game))] {
-        const bool more = game->app_->nextFrame();
-        if (game->host_->renderer().lastFrameWhole()) tellFrameWhole();
-        if (more) return true;
-        game->app_->finish();
-        return false;
-    });
-    return 0;
-#else
-    return app.run(run);
-#endif
+    Host& host = *game->host_;
+    return host.runFrames(app, run, std::shared_ptr<Game>(std::move(game)));
 }
 
 } // namespace dressup

@@ -69,7 +69,7 @@ std::unique_ptr<LookStore> makeMemoryLookStore();
 // write the file, it is opened for reading only. A file that cannot be opened,
 // and one `prefs` did not read (another program's, a damaged one left in
 // place), leave a store in memory. Where the file lasts only through
-// a copy (a page's, unless one is given), each change of the kept look that
+// a copy (a page's, whose storage the game gives), each change of the kept look that
 // landed in it starts one; a refused copy is logged, and the next change
 // copies the looks again.
 std::unique_ptr<LookStore> openLookFile(const std::string& path, PreferenceStore& prefs,

@@ -28,10 +28,6 @@
 #include "platform/core/log.h"
 #include "platform/store/sqlite_handles.h"
 #include "platform/store/sqlite_store.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/page.h"
-#endif
-
 namespace dressup {
 
 namespace {
@@ -240,9 +236,6 @@ std::unique_ptr<SqliteLookStore> openOn(const std::string& name, int flags, Pref
 
 std::unique_ptr<LookStore> openLookFile(const std::string& path, PreferenceStore& prefs,
                                         DurableCopy copy) {
-#ifdef __EMSCRIPTEN__
-    if (!copy) copy = persistStorage;
-#endif
     const StoreStatus status = prefs.status();
     // Another program's file, or one that could not be read, is not opened again.
     if (status.foreign || (!status.readable && !status.writable)) return makeMemoryLookStore();

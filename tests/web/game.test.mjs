@@ -1,9 +1,10 @@
 // The game's page in the three engines phones use (browser.mjs): a first
 // visit fetches each start file once, the canvas holds the device's pixels
 // at the size it is shown, the start screen draws as the desktop build does,
-// real touches dress the doll, an unlock and a look saved in a slot survive
-// a reload, the second visit plays without a network, a new build replaces
-// the kept one whole, and a browser that refuses storage has the player told.
+// real touches dress the doll, the back button closes the topmost panel, an
+// unlock and a look saved in a slot survive a reload, the second visit plays
+// without a network, a new build replaces the kept one whole, and a browser
+// that refuses storage has the player told.
 // Each case runs in every engine but those it names, with why they cannot.
 //   node --test tests/web/   (after tools/web.sh --build)
 import assert from 'node:assert/strict';
@@ -187,6 +188,28 @@ inEngines('real touches on the dress button, a category tab and an item dress th
     }
     const after = stateOf(await consoleLines.next('dressup-state '));
     assert.equal(objectNamed(after, 'head').sprite, 'head/2');
+  }));
+
+inEngines('the back button closes the topmost panel, as Esc does, and the page stays',
+  onlyInChromium('the back button is the page\'s own code'),
+  (engine) => withBrowser(engine, async (run) => {
+    // The settings over the wardrobe: the first press closes the settings,
+    // the second leaves the wardrobe for the start screen.
+    const script = 'frames 3\ncall Menu Titlepanelopen 2\ncall Menubasic Setpanelopen\n' +
+      'frames 2\nstate /open.json\nwait 3\nstate /one.json\nwait 3\nstate /two.json\n';
+    const { tab, consoleLines } = await openPage(run, `?script=${server.script(script)}`);
+    const shown = (state, name) => objectNamed(state, name).activeInHierarchy;
+    const open = stateOf(await consoleLines.next('dressup-state '));
+    assert.ok(shown(open, 'setpanel') && shown(open, 'Titlepanel2'));
+    const url = await tab.evaluate(() => location.href);
+    await tab.evaluate(() => history.back());
+    const one = stateOf(await consoleLines.next('dressup-state '));
+    assert.ok(!shown(one, 'setpanel'), 'the settings closed');
+    assert.ok(shown(one, 'Titlepanel2'), 'one panel a press');
+    await tab.evaluate(() => history.back());
+    const two = stateOf(await consoleLines.next('dressup-state '));
+    assert.ok(!shown(two, 'Titlepanel2') && shown(two, 'Titlepanel1'), 'back on the start screen');
+    assert.equal(await tab.evaluate(() => location.href), url, 'the page stays');
   }));
 
 // Two fingers down, apart and turning, through the engine's own touch input.

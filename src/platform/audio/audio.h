@@ -5,6 +5,7 @@
 // device (headless runs, CI) the device keeps the same state silently: a looping
 // voice stays playing, a one-shot voice plays for its clip's length of real time.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,13 +20,19 @@ class AudioDevice {
     virtual std::int32_t play(const AudioClip& clip, bool loop, float volume) = 0;
     virtual void stop(std::int32_t voice) = 0;
     virtual bool isPlaying(std::int32_t voice) const = 0;
-    // Advances the silent clock; the real device ignores it.
+    // Advances the silent clock; the real device starts the sounds whose files
+    // have arrived since.
     virtual void advance(double realSeconds) = 0;
     virtual bool hasDevice() const = 0;
 };
 
-// SDL_mixer when a device opens, else a silent device that keeps state.
-std::unique_ptr<AudioDevice> openAudioDevice(bool allowSound);
+// Whether a sound's file is here, where files arrive after the start (a
+// page's, fetched when first asked for); empty where every file is there.
+using FileArrival = std::function<bool(const std::string& path)>;
+
+// SDL_mixer when a device opens, else a silent device that keeps state. A
+// sound asked for before its file has arrived plays once it is here.
+std::unique_ptr<AudioDevice> openAudioDevice(bool allowSound, FileArrival fileArrival = {});
 
 // Opens the sound library ahead of the device (on a thread of the caller's
 // choosing), so that openAudioDevice does not wait for it. Safe to call from

@@ -13,9 +13,6 @@
 #include "platform/audio/mixer_library.h"
 #include "platform/core/log.h"
 #include "platform/system/mapped_file.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/page.h"
-#endif
 
 namespace dressup {
 
@@ -129,7 +126,7 @@ class SilentAudio final : public AudioDevice {
 class MixerAudio final : public AudioDevice {
   public:
     // The device, or null with the reason.
-    static std::unique_ptr<MixerAudio> open(std::string& why) {
+    static std::unique_ptr<MixerAudio> open(FileArrival fileHere, std::string& why) {
         const MixerLibrary* mix = mixerLibrary(why);
         if (!mix) return nullptr;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -148,7 +145,7 @@ class MixerAudio final : public AudioDevice {
             return nullptr;
         }
         logLine("audio", std::string("sound through the ") + driver + " driver");
-        return std::unique_ptr<MixerAudio>(new MixerAudio(*mix));
+        return std::unique_ptr<MixerAudio>(new MixerAudio(*mix, std::move(fileHere)));
     }
 
     ~MixerAudio() override {
@@ -160,21 +157,18 @@ class MixerAudio final : public AudioDevice {
     }
 
     std::int32_t play(const AudioClip& clip, bool loop, float volume) override {
-#ifdef __EMSCRIPTEN__
-        // A page's sound not fetched yet plays once it is here: the music must
-        // not hold up the first screen.
-        if (!clip.path.empty() && !chunks_.count(clip.path) && !requestFile(clip.path)) {
+        // A sound whose file has not arrived yet (a page's, fetched when first
+        // asked for) plays once it is here: the music must not hold up the
+        // first screen.
+        if (fileHere_ && !clip.path.empty() && !chunks_.count(clip.path) && !fileHere_(clip.path)) {
             arriving_.push_back({next_, clip, loop, volume});
             return next_++;
         }
-#endif
         return start(clip, loop, volume, next_++);
     }
 
     void stop(std::int32_t voice) override {
-#ifdef __EMSCRIPTEN__
         std::erase_if(arriving_, [voice](const Arriving& a) { return a.voice == voice; });
-#endif
         if (const int channel = channelOf(voice); channel >= 0) {
             mix_.haltChannel(channel);
             owners_[channel] = -1;
@@ -182,19 +176,16 @@ class MixerAudio final : public AudioDevice {
     }
 
     bool isPlaying(std::int32_t voice) const override {
-#ifdef __EMSCRIPTEN__
         if (std::any_of(arriving_.begin(), arriving_.end(),
                         [voice](const Arriving& a) { return a.voice == voice; }))
             return true;
-#endif
         const int channel = channelOf(voice);
         return channel >= 0 && mix_.playing(channel) != 0;
     }
 
-#ifdef __EMSCRIPTEN__
     void advance(double) override {
         for (auto it = arriving_.begin(); it != arriving_.end();) {
-            if (!requestFile(it->clip.path)) {
+            if (!fileHere_(it->clip.path)) {
                 ++it;
                 continue;
             }
@@ -203,17 +194,13 @@ class MixerAudio final : public AudioDevice {
             start(a.clip, a.loop, a.volume, a.voice);
         }
     }
-#else
-    void advance(double) override {}
-#endif
-    bool hasDevice() const override {
-        return true;
-    }
+    bool hasDevice() const override { return true; }
 
   private:
     static constexpr std::size_t kMaxChannels = 256;
 
-    explicit MixerAudio(const MixerLibrary& mix) : mix_(mix), owners_(16, -1) {
+    MixerAudio(const MixerLibrary& mix, FileArrival fileHere)
+        : mix_(mix), owners_(16, -1), fileHere_(std::move(fileHere)) {
         mix_.allocateChannels(int(owners_.size()));
     }
 
@@ -262,7 +249,7 @@ class MixerAudio final : public AudioDevice {
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::vector<std::int32_t> owners_; // the voice playing on each channel, or -1
     std::int32_t next_ = 0;
-#ifdef __EMSCRIPTEN__
+    FileArrival fileHere_;
     struct Arriving {
         std::int32_t voice;
         AudioClip clip;
@@ -270,15 +257,14 @@ class MixerAudio final : public AudioDevice {
         float volume;
     };
     std::vector<Arriving> arriving_; // played once their files are here
-#endif
 };
 
 } // namespace
 
-std::unique_ptr<AudioDevice> openAudioDevice(bool allowSound) {
+std::unique_ptr<AudioDevice> openAudioDevice(bool allowSound, FileArrival fileArrival) {
     if (allowSound) {
         std::string why;
-        if (auto device = MixerAudio::open(why)) return device;
+        if (auto device = MixerAudio::open(std::move(fileArrival), why)) return device;
         logLine("audio", "no sound device (" + why + "); sounds are silent");
     }
     return std::make_unique<SilentAudio>();

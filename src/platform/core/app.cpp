@@ -16,9 +16,6 @@
 #include "platform/core/log.h"
 #include "platform/store/preference_store.h"
 #include "platform/system/regular_file.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/page.h"
-#endif
 
 namespace dressup {
 
@@ -26,16 +23,6 @@ namespace {
 constexpr float kFixedStep = 1.0f / 60;
 // Far above any script of the game's tests, which may carry texts of megabytes.
 constexpr std::size_t kMaxScriptBytes = 64u << 20;
-
-// A page's script writes only into its scratch folder: a link's script must
-// never write over the progress. The desktop writes where it is told.
-std::string outputPath(const std::string& asked) {
-#ifdef __EMSCRIPTEN__
-    return scriptOutput(asked);
-#else
-    return asked;
-#endif
-}
 } // namespace
 
 bool App::frame(float dt, PointerState pointer) {
@@ -116,16 +103,13 @@ bool App::scriptFrame() {
 }
 
 bool App::drawUntilPicturesIn() {
-#ifdef __EMSCRIPTEN__
-    // A page's pictures arrive over frames: before a shot the game stands
-    // still, drawing, until a frame drawn since the last command shows every one.
+    // Where pictures arrive over frames, before a shot the game stands still,
+    // drawing, until a frame drawn since the last command shows every one.
+    if (!host_.picturesArriveOverTime()) return false;
     if (std::exchange(drewForShot_, false) && host_.renderer().lastFrameWhole()) return false;
     drewForShot_ = true;
     host_.present();
     return true;
-#else
-    return false;
-#endif
 }
 
 std::string App::point(const ScriptCommand& c) {
@@ -217,14 +201,12 @@ std::string App::command(const ScriptCommand& c) {
         if (!error.empty()) return "ad: " + error;
         break;
     case K::Shot:
-        if (!host_.screenshot(outputPath(c.name), error)) return "shot: " + error;
+        if (!host_.screenshot(host_.scriptOutput(c.name), error)) return "shot: " + error;
         break;
     case K::State:
-        if (!writeState(world_, outputPath(c.name), error, options_.stateParts))
+        if (!writeState(world_, host_.scriptOutput(c.name), error, options_.stateParts))
             return "state: " + error;
-#ifdef __EMSCRIPTEN__
-        announceFile("dressup-state", outputPath(c.name), false);
-#endif
+        host_.stateWritten(host_.scriptOutput(c.name));
         break;
     case K::Key:
         if (c.name == "escape") {

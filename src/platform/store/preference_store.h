@@ -94,7 +94,7 @@ using DurableCopy = std::function<void(std::function<void(bool landed)> done)>;
 
 // The store on one SQLite file. Never fails: a damaged file is moved aside, a
 // file that cannot be opened at all leaves an in-memory store whose status says so.
-// In a page the file's copy is the page's storage (persistStorage) unless one is given.
+// The game gives this build's copy (Host::storageCopy: a page's storage) unless a test gives one.
 std::unique_ptr<PreferenceStore> openPreferenceFile(const std::string& path,
                                                     PrefsPath origin = PrefsPath::gameFolder,
                                                     DurableCopy copy = {});

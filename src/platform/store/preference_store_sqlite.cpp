@@ -14,10 +14,6 @@
 #include "platform/store/preference_store_memory.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/store/store_schema.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/page.h"
-#endif
-
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -263,9 +259,6 @@ std::string immutableUri(const std::string& path) {
 
 std::unique_ptr<PreferenceStore> openPreferenceFile(const std::string& path, PrefsPath origin,
                                                     DurableCopy copy) {
-#ifdef __EMSCRIPTEN__
-    if (!copy) copy = persistStorage;
-#endif
     StoreStatus status;
     std::error_code ec;
     if (const auto folder = std::filesystem::path(path).parent_path();

@@ -1,6 +1,8 @@
 #pragma once
-// The host: SDL, the window (or the offscreen surface when headless), input
-// events, presenting frames, screenshots and captures.
+// The host: what the game draws on and reads its input from, with screenshots
+// and captures. Its backends are in files of their own: the desktop's window
+// (window_host), a page's canvas in the browser build (platform/web/page_host)
+// and the offscreen surface of a headless run (offscreen_host).
 //
 // Rules:
 // - Headless needs no display and no audio device: it draws with the same
@@ -17,7 +19,6 @@
 // - Pointer coordinates are always logical screen pixels.
 #include <SDL.h>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,14 +29,13 @@
 #include "platform/core/world.h"
 #include "platform/video/display.h"
 #include "platform/video/renderer.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/page_canvas.h"
-#endif
 
 namespace dressup {
 
+class App;
+struct RunOptions;
+
 struct HostOptions {
-    bool headless = false;
     std::string title = "dressup";
     std::string iconPath;           // PNG; optional
     std::string picturesDir;        // override of the captures folder
@@ -48,11 +48,12 @@ std::string defaultWindowStatePath();
 
 class Host : public Display {
   public:
-    // Starts SDL's video for a window, ahead of create() and before the program
-    // starts threads of its own: without a session bus, SDL's desktop services
-    // fork a helper (dbus-launch) as video starts, and a fork beside threads that
-    // allocate can leave the child, and the game waiting for it, stuck for good.
-    // create() takes over what this started; calling it again does nothing more.
+    // Starts SDL's video for a window, ahead of openWindow() and before the
+    // program starts threads of its own: without a session bus, SDL's desktop
+    // services fork a helper (dbus-launch) as video starts, and a fork beside
+    // threads that allocate can leave the child, and the game waiting for it,
+    // stuck for good. openWindow() takes over what this started; calling it
+    // again does nothing more.
     static bool startVideo(std::string& error);
     // Shows why the game cannot start in a window of its own, for a player who
     // started it without a terminal; waits until it is closed. Needs startVideo.
@@ -61,31 +62,40 @@ class Host : public Display {
     // until that thread lets it go: a thread that made a host, other than the
     // main one, calls this as it ends.
     static void threadEnds();
-    // Returns nullptr and sets error when SDL cannot start. A window stays
-    // hidden until show().
-    static std::unique_ptr<Host> create(const HostOptions& options, std::string& error);
+    // This build's window: a desktop's, or the page's canvas in a browser. It
+    // stays hidden until show(). Null with error when SDL cannot start.
+    static std::unique_ptr<Host> openWindow(const HostOptions& options, std::string& error);
+    static std::unique_ptr<Host> openOffscreen(const HostOptions& options, std::string& error);
+    // Where this build's progress file outlives the game through a copy (a
+    // page's storage; the store's DurableCopy); none on a desktop, whose file
+    // is on its disk.
+    static std::function<void(std::function<void(bool landed)> done)> storageCopy();
+    // Whether a file of the game is here, in a build whose files arrive after
+    // the start (a page fetches each when first asked for); none on a desktop,
+    // where every file is there from the start.
+    static std::function<bool(const std::string& path)> fileArrival();
     ~Host() override;
 
-    bool headless() const { return options_.headless; }
+    virtual bool headless() const = 0;
     void attach(World& world) { world_ = &world; }
 
     // Reads pending events and gives the pointer of the next frame: where it is,
     // whether the button is held, and whether it went down or up since the last
     // frame. False on quit.
     // Escape is reported through escapePressed().
-    bool pollEvents(PointerState& pointer);
+    virtual bool pollEvents(PointerState& pointer) = 0;
     bool escapePressed() { return std::exchange(escape_, false); }
     // Ctrl+Z ("undo"), Ctrl+Shift+Z and Ctrl+Y ("redo") since the last call.
     std::vector<std::string> takeShortcuts() { return std::exchange(shortcuts_, {}); }
     // Files dropped on the window since the last call.
     std::vector<std::string> takeDroppedFiles() { return std::exchange(dropped_, {}); }
-    void present();
-    bool screenshot(const std::string& pngPath, std::string& error);
-    void setTitle(const std::string& title);
+    virtual void present() = 0;
+    virtual bool screenshot(const std::string& pngPath, std::string& error);
+    virtual void setTitle(const std::string& title) { (void)title; }
     Renderer& renderer() { return *renderer_; }
-    // Shows the window, which create() leaves hidden until the game is ready to
-    // draw in it (a scene that cannot be built shows only its message).
-    void show();
+    // Shows the window, which openWindow() leaves hidden until the game is
+    // ready to draw in it (a scene that cannot be built shows only its message).
+    virtual void show() {}
     // The fonts, found after the host was made (HostOptions::fonts given empty).
     void setFonts(const FontFiles& fonts) {
         options_.fonts = fonts;
@@ -95,6 +105,19 @@ class Host : public Display {
     void setCaptureLeavesOut(std::function<std::vector<ObjectRef>()> objects) {
         captureLeavesOut_ = std::move(objects);
     }
+    // Whether pictures arrive over frames (a page fetches them): a shot then
+    // waits for a frame that shows every one.
+    virtual bool picturesArriveOverTime() const { return false; }
+    // Where a script's shot or state dump asked at path is written. A page's
+    // script writes only into its scratch folder: a link's script must never
+    // write over the progress. A desktop writes where it is told.
+    virtual std::string scriptOutput(const std::string& path) const { return path; }
+    // A script wrote the state dump at path (a page prints it on its console).
+    virtual void stateWritten(const std::string& path) { (void)path; }
+    // Runs the app's frames: here until the game ends, or handed to the
+    // browser, which calls each frame after this has returned; `owner` holds
+    // what the frames reach until the last. Returns the process exit code.
+    virtual int runFrames(App& app, const RunOptions& run, std::shared_ptr<void> owner);
 
     // Display
     void keepAwake(bool awake) override;
@@ -102,47 +125,40 @@ class Host : public Display {
     std::string capture(const std::string& name, const std::vector<ObjectRef>& leaveOut,
                         const PngAddition& addition, std::string& error) override;
     std::string picturesFolder() const override;
-#ifdef __EMSCRIPTEN__
-    // The page's file picker; the picture comes back as a dropped file.
-    bool pickPicture() override;
-#endif
     void prefetch(const Sprite& sprite, int width, int height) override;
 
-  private:
-    Host() = default;
+  protected:
+    explicit Host(const HostOptions& options) : options_(options) {}
+    // Once the backend has made sdl_: the renderer with that many decoding
+    // threads, and the captures an earlier run left half written gone.
+    void startDrawing(int decoders, bool keepsFrame);
+    // Lets the renderers go, before the backend destroys what they draw with.
+    void endDrawing();
+    // Readies a renderer for pictures that arrive over frames (a page's).
+    virtual void readyRenderer(Renderer& renderer) { (void)renderer; }
     // The frame without `leaveOut` as PNG bytes; nullopt with error.
     std::optional<std::string> drawOffscreen(const std::vector<ObjectRef>& leaveOut,
                                              std::string& error);
-    void saveWindowState();
-    void toggleFullScreen();
 
     HostOptions options_;
     World* world_ = nullptr;
-    SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
-    SDL_Surface* surface_ = nullptr; // headless target, and a page's
-    // In a window the screen is drawn into this picture, which keeps its pixels
-    // between frames, and the picture is shown in the window: a frame draws only
-    // what changed.
-    SDL_Texture* frame_ = nullptr;
+    SDL_Surface* surface_ = nullptr; // the offscreen target, when the screen is one
     std::unique_ptr<Renderer> renderer_;
-    // Shots and captures in windowed mode draw here, at exactly 720 x 1280.
+    PointerState pointer_; // the real pointer, kept from frame to frame
+    bool escape_ = false;
+    std::vector<std::string> shortcuts_;
+    std::vector<std::string> dropped_;
+
+  private:
+    // Shots and captures of a window draw here, at exactly 720 x 1280.
     SDL_Surface* shotSurface_ = nullptr;
     SDL_Renderer* shotSdl_ = nullptr;
     std::unique_ptr<Renderer> shotRenderer_;
     std::function<std::vector<ObjectRef>()> captureLeavesOut_;
-    PointerState pointer_; // the real pointer, kept from frame to frame
-    // The fingers on a touch screen, in the order they came down, in logical
-    // pixels.
-    std::vector<std::pair<SDL_FingerID, Vec2>> fingers_;
-    void touch(const SDL_TouchFingerEvent& e);
-    bool escape_ = false;
-    std::vector<std::string> shortcuts_;
-    std::vector<std::string> dropped_;
-    bool fullScreen_ = false;
-#ifdef __EMSCRIPTEN__
-    PageCanvas canvas_;
-#endif
 };
+
+// A 720 x 1280 surface the software renderer draws into.
+SDL_Surface* makeScreenSurface();
 
 } // namespace dressup
