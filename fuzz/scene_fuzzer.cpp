@@ -26,6 +26,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/preference_store.h"
+#include "platform/texts/texts.h"
 #include "platform/video/resources.h"
 
 namespace {
@@ -45,6 +46,7 @@ struct Setup {
     TypeRegistry registry;
     std::unique_ptr<PreferenceStore> prefs = makeMemoryStore();
     Resources resources{resourceRoot()};
+    LanguageTexts texts;
     SceneLoadOptions options;
 
     Setup() {
@@ -53,6 +55,7 @@ struct Setup {
         folder = pattern;
         fs::create_directory_symlink(fs::path(DRESSUP_SOURCE_DIR) / "data/scenes/fight",
                                      folder / "fight");
+        if (!texts.load(std::string(DRESSUP_SOURCE_DIR) + "/data").empty()) std::abort();
         options = gameSceneOptions(folder.string());
         registerGameComponents(registry);
         // Missing sprites are expected by the thousand; the verdict is in the result.
@@ -82,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(s.folder / "fuzz.json", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
-    World world(s.registry, Services{s.prefs.get(), &s.resources});
+    Services services{s.prefs.get(), &s.resources};
+    services.texts = &s.texts;
+    World world(s.registry, services);
     const World::CurrentScope scope(world);
     const std::string error = loadSceneFile(world, s.options, "fuzz");
     if (error.empty()) return 0;

@@ -27,6 +27,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/preference_store.h"
+#include "platform/texts/texts.h"
 #include "platform/video/renderer.h"
 #include "platform/video/resources.h"
 #include "state/data_controller.h"
@@ -42,11 +43,18 @@ namespace fs = std::filesystem;
 class Screen {
   public:
     Screen() : options_{gameSceneOptions(std::string(DRESSUP_SOURCE_DIR) + "/data/scenes")} {
+        if (const std::string error = texts_.load(std::string(DRESSUP_SOURCE_DIR) + "/data");
+            !error.empty()) {
+            logLine("micro", "cannot load the texts: " + error);
+            std::abort();
+        }
         char pattern[] = "/tmp/dressup-micro-XXXXXX";
         folder_ = mkdtemp(pattern) ? pattern : "/tmp";
         store_ = openPreferenceFile(folder_ + "/prefs.sqlite3");
         registerGameComponents(registry_);
-        world_ = std::make_unique<World>(registry_, Services{store_.get(), &resources_});
+        Services services{store_.get(), &resources_};
+        services.texts = &texts_;
+        world_ = std::make_unique<World>(registry_, services);
         scope_ = std::make_unique<World::CurrentScope>(*world_);
         world_->setSceneSource(
             [this](World& w, const std::string& name) { return loadSceneFile(w, options_, name); });
@@ -79,6 +87,7 @@ class Screen {
     TypeRegistry registry_;
     std::unique_ptr<PreferenceStore> store_;
     Resources resources_{DRESSUP_BINARY_DIR};
+    LanguageTexts texts_;
     SceneLoadOptions options_;
     std::unique_ptr<World> world_;
     std::unique_ptr<World::CurrentScope> scope_;

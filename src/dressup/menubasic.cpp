@@ -67,7 +67,7 @@ void Menubasic::Capture() {
     Display* display = world().display();
     if (!display) {
         logLine("capture", "no display to capture from");
-        message(inLanguage("사진을 저장하지 못했어요", "The picture was not saved"));
+        message(say(world(), "picture.not-saved"));
         return;
     }
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -99,12 +99,12 @@ void Menubasic::Capture() {
     const std::string path = display->capture(name, leaveOut, withLook, error);
     if (path.empty()) {
         logLine("capture", "could not write " + name + ".png: " + error);
-        message(inLanguage("사진을 저장하지 못했어요\n", "The picture was not saved\n") + error);
+        message(say(world(), "picture.not-saved") + "\n" + error);
         return;
     }
     logLine("capture", "wrote " + path);
     const std::string written = std::filesystem::path(path).filename().string();
-    message(inLanguage("사진을 저장했어요\n", "Picture saved\n") + written);
+    message(say(world(), "picture.saved", "name", written));
 }
 
 void Menubasic::message(const std::string& text) {

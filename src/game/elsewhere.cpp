@@ -11,12 +11,9 @@
 namespace dressup {
 
 void Elsewhere::tell(Holder holder) {
-    const std::string message =
-        holder == Holder::elsewhere
-            ? inLanguage("게임이 다른 탭에서 열려 있습니다\n여기서 하면 그 탭은 저장을 멈춥니다",
-                         "The game is open in another tab\nPlaying here stops saving there")
-            : inLanguage("게임이 다른 탭에서 열렸습니다\n여기서 한 것은 이제 저장되지 않습니다",
-                         "The game was opened in another tab\nNothing done here is saved now");
+    const std::string message = holder == Holder::elsewhere
+                                    ? say(world(), "progress.open-in-another-tab")
+                                    : say(world(), "progress.opened-in-another-tab");
     logLine("store", "telling the player: " + message);
     if (Text* t = world().get(text)) t->text = message;
     world().setActive(panel, true);

@@ -8,6 +8,7 @@
 #include "game/scene_options.h"
 #include "looks/picture_look.h"
 #include "platform/video/fonts.h"
+#include "state/data_controller.h"
 #include "state/language.h"
 #ifdef __EMSCRIPTEN__
 #include "game/elsewhere.h"
@@ -17,14 +18,11 @@
 namespace dressup {
 
 namespace {
-constexpr const char* kTitle = "옷입히기";
-
-// The window title in the interface language; a code other than "kr" and "en"
-// leaves it as it was, as it leaves the labels.
-std::string titleFor(const std::string& language, const std::string& current) {
-    if (language == "kr") return kTitle;
-    if (language == "en") return "Dress Up";
-    return current;
+// The window title in the interface language; a code no language has leaves
+// it as it was, as it leaves the labels.
+std::string titleFor(const LanguageTexts& texts, const std::string& language,
+                     const std::string& current) {
+    return texts.language(language) ? texts.say(language, "game.title") : current;
 }
 
 std::string prefsPathOf(const GameOptions& options, StoreKind kind) {
@@ -35,12 +33,12 @@ std::string prefsPathOf(const GameOptions& options, StoreKind kind) {
 // Where the window keeps its size and place: the player's own progress keeps
 // it in the state folder; a progress file given with --prefs (another player,
 // a test) keeps its own beside it.
-HostOptions hostOptionsFor(const GameOptions& options, HostKind kind,
-                           const std::string& prefsPath) {
+HostOptions hostOptionsFor(const GameOptions& options, HostKind kind, const std::string& prefsPath,
+                           const LanguageTexts& texts) {
     HostOptions host;
     host.picturesDir = options.pictures;
     host.iconPath = options.root + "/res/icon.png";
-    host.title = kTitle;
+    host.title = texts.say("", "game.title");
     if (kind == HostKind::window)
         host.windowStateFile =
             options.prefs.empty() || prefsPath.empty()
@@ -80,6 +78,13 @@ GameBuild buildGame(const GameOptions& options, HostKind hostKind, StoreKind sto
     Game& g = *game;
     World& world = g.world_;
     const std::string prefsPath = prefsPathOf(options, storeKind);
+    // The languages before the scene, whose texts they name.
+    if (parts.texts)
+        g.services_.texts = parts.texts;
+    else if (std::string textsError = g.texts_.load(options.root + "/data"); !textsError.empty())
+        return {nullptr, BuildFailure::scene, textsError};
+    world.setServices(g.services_);
+    const LanguageTexts& texts = *g.services_.texts;
 
     // 1. The start's two long jobs, the first scene (asleep) and the host, one on
     // each thread. The start's one helper also opens the progress store (its sync
@@ -89,7 +94,7 @@ GameBuild buildGame(const GameOptions& options, HostKind hostKind, StoreKind sto
     const bool sound = windowed && !options.mute;
     FontFiles fonts;
     std::string sceneError;
-    HostOptions hostOptions = hostOptionsFor(options, hostKind, prefsPath);
+    HostOptions hostOptions = hostOptionsFor(options, hostKind, prefsPath, texts);
     hostOptions.fonts = FontFiles{}; // the helper's, handed over once it is done
     const auto readScene = [&] {
         if (!options.scene.empty())
@@ -118,7 +123,8 @@ GameBuild buildGame(const GameOptions& options, HostKind hostKind, StoreKind sto
     std::jthread helper([&] {
         if (windowed) readScene();
         openStores();
-        if (hosted) fonts = findGameFonts();
+        if (hosted)
+            fonts = findGameFonts(g.font_ = texts.spoken(DataController::Trans(*parts.store)).font);
         if (sound) loadSoundLibrary();
         if (hosted && !windowed) openHost();
         if (hosted) Host::threadEnds();
@@ -136,7 +142,7 @@ GameBuild buildGame(const GameOptions& options, HostKind hostKind, StoreKind sto
     if (hosted && !host) return {nullptr, BuildFailure::host, error};
     if (host) host->setFonts(fonts);
     LookKeeper& looks = g.keeper_.emplace(*g.lookStore_);
-    g.title_ = titleFor(parts.store->getString("Trans", "kr"), hostOptions.title);
+    g.title_ = titleFor(texts, DataController::Trans(*parts.store), hostOptions.title);
     if (host) {
         if (g.title_ != hostOptions.title) host->setTitle(g.title_);
         host->show();
@@ -160,7 +166,7 @@ GameBuild buildGame(const GameOptions& options, HostKind hostKind, StoreKind sto
     if (!options.open.empty())
         looks.afterRestore(
             [&looks, path = options.open](World& w) { openPicture(w, looks, path); });
-    g.ads_.speakEnglish(englishChosen);
+    g.ads_.speakIn([&world] { return languageCode(world); });
     if (host) host->setCaptureLeavesOut([&ads = g.ads_] { return ads.drawnObjects(); });
     world.setSceneSource(
         [host, &sceneOptions = g.sceneOptions_](World& w, const std::string& name) {
@@ -186,8 +192,13 @@ RunOptions Game::runOptions(const GameOptions& options) {
                 panel->tell(news == StoreNews::heldElsewhere ? Holder::elsewhere
                                                              : Holder::takenOver);
 #endif
-        if (!host_ || host_->headless()) return;
-        const std::string next = titleFor(world_.prefs().getString("Trans", "kr"), title_);
+        if (!host_) return;
+        const std::string code = languageCode(world_);
+        // A language drawn in another font than the last one finds its fonts.
+        if (const std::string& family = texts().spoken(code).font; family != font_)
+            host_->setFonts(findGameFonts(font_ = family));
+        if (host_->headless()) return;
+        const std::string next = titleFor(texts(), code, title_);
         if (next != title_) host_->setTitle(title_ = next);
     };
     run.onEscape = [this] { pressBack(world_); };

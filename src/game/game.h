@@ -22,6 +22,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/preference_store.h"
+#include "platform/texts/texts.h"
 #include "platform/video/host.h"
 #include "platform/video/resources.h"
 
@@ -63,12 +64,13 @@ struct GameParts {
     AdService* ads = nullptr;
     bool advertising = true; // false: the world has no advertising service
     DurableCopy copy = {};
+    const LanguageTexts* texts = nullptr; // in place of the languages of the root's data
 };
 
 class Game;
 
 // Why a game could not be built: a bad option, a window or host that would not
-// open, a first scene that cannot be built.
+// open, languages or a first scene that cannot be built.
 enum class BuildFailure { none, options, host, scene };
 
 struct GameBuild {
@@ -100,6 +102,7 @@ class Game {
     LookStore& lookStore() { return *lookStore_; }
     SimulatedAdService& ads() { return ads_; }
     Resources& resources() { return resources_; }
+    const LanguageTexts& texts() const { return *services_.texts; }
     TypeRegistry& registry() { return registry_; }
     Host* host() { return host_.get(); }
     const SceneLoadOptions& sceneOptions() const { return sceneOptions_; }
@@ -118,6 +121,7 @@ class Game {
     friend GameBuild buildGame(const GameOptions&, HostKind, StoreKind, GameParts);
 
     Resources resources_;
+    LanguageTexts texts_;
     SimulatedAdService ads_;
     TypeRegistry registry_;
     Random random_;
@@ -127,11 +131,12 @@ class Game {
     std::optional<LookKeeper> keeper_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<AudioDevice> audio_;
-    Services services_{.resources = &resources_, .random = &random_};
+    Services services_{.resources = &resources_, .random = &random_, .texts = &texts_};
     World world_{registry_, services_};
     std::optional<World::CurrentScope> current_;
     std::optional<SaveNotice> saveNotice_;
     std::string title_;
+    std::string font_; // the family the texts are drawn in
     std::optional<App> app_;
 };
 

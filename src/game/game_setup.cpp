@@ -2,12 +2,24 @@
 
 #include <cstdio>
 
+#include "platform/texts/texts.h"
 #include "platform/video/host.h"
 #include "platform/video/resources.h"
 
 namespace dressup {
 
 namespace {
+// The title of a start that failed, in every language (none is chosen yet),
+// or the program's name when the languages are what failed.
+std::string failureTitle(const std::string& root) {
+    LanguageTexts texts;
+    std::string title;
+    if (texts.load(root + "/data").empty())
+        for (const Language& l : texts.languages())
+            title += (title.empty() ? "" : " / ") + texts.say(l.code, "game.title");
+    return title.empty() ? "dressup" : title;
+}
+
 int fail(const std::string& error) {
     std::fprintf(stderr, "dressup: %s\n", error.c_str());
     return 1;
@@ -33,7 +45,8 @@ int runGame(const char* argv0, const GameOptions& options) {
         // then in a window of its own.
         fail(built.error);
         if (host == HostKind::window)
-            Host::showStartFailure("옷입히기 / Dress Up", "The game cannot start:\n" + built.error);
+            Host::showStartFailure(failureTitle(game.root),
+                                   "The game cannot start:\n" + built.error);
         return 1;
     }
     const RunOptions run = built.game->runOptions(game);

@@ -9,31 +9,20 @@
 
 namespace dressup {
 
-std::string storeMessage(const StoreStatus& status) {
-    if (status.foreign)
-        return inLanguage("지정한 파일은 이 게임의 기록이 아니라서 그대로 두었습니다\n"
-                          "(진행 상황이 저장되지 않습니다)",
-                          "The file given is not this game's progress and was left as it is\n"
-                          "(progress will not be saved)");
-    if (!status.readable && !status.writable)
-        return inLanguage("저장된 기록을 읽지 못했고, 진행 상황도 저장되지 않습니다",
-                          "Saved progress could not be read, and progress will not be saved");
-    if (!status.readable)
-        return inLanguage(
-            "저장된 기록을 읽지 못해 새로 시작합니다\n(이전 파일은 보관했습니다)",
-            "Saved progress could not be read: starting anew\n(the old file is kept)");
-    if (!status.writable)
-        return inLanguage("진행 상황이 저장되지 않습니다", "Progress will not be saved");
+std::string storeMessage(const World& world, const StoreStatus& status) {
+    if (status.foreign) return say(world, "progress.not-this-games");
+    if (!status.readable && !status.writable) return say(world, "progress.unreadable-and-unsaved");
+    if (!status.readable) return say(world, "progress.unreadable");
+    if (!status.writable) return say(world, "progress.unsaved");
     return "";
 }
 
-std::string savePendingMessage() {
-    return inLanguage("진행 상황을 저장하지 못했습니다\n(계속 다시 시도합니다)",
-                      "Progress could not be saved\n(the game keeps trying)");
+std::string savePendingMessage(const World& world) {
+    return say(world, "progress.not-saved-yet");
 }
 
-std::string saveLandedMessage() {
-    return inLanguage("진행 상황이 저장되었습니다", "Progress is saved");
+std::string saveLandedMessage(const World& world) {
+    return say(world, "progress.saved");
 }
 
 SaveNotice::SaveNotice(World& world, const StoreStatus& atStart)
@@ -48,7 +37,7 @@ void SaveNotice::tell(const std::string& message) {
 }
 
 void SaveNotice::tellAtStart() {
-    const std::string message = storeMessage(atStart_);
+    const std::string message = storeMessage(world_, atStart_);
     if (!message.empty()) tell(message);
 }
 
@@ -58,7 +47,7 @@ void SaveNotice::beforeFrame() {
         // A slot's message that said its change waits is followed by its own
         // when the change lands.
         if (toldPending_ && !slotTellsLanding_)
-            tell(saveLandedMessage());
+            tell(saveLandedMessage(world_));
         else if (unlockOnItsWay_)
             confirmUnlock();
         toldPending_ = unlockOnItsWay_ = slotTellsLanding_ = false;
@@ -89,17 +78,14 @@ void SaveNotice::beforeFrame() {
 const Adsmanager* SaveNotice::unsavedUnlockShown() const {
     const Adsmanager* manager = world_.findComponent<Adsmanager>();
     const Text* shown = manager ? world_.get(manager->Custompaneltext) : nullptr;
-    return shown && shown->text == inLanguage(Adsmanager::kUnsavedUnlockMessage,
-                                              Adsmanager::kUnsavedUnlockMessageEnglish)
-               ? manager
-               : nullptr;
+    return shown && shown->text == say(world_, "unlock.unlocked-not-saved-yet") ? manager : nullptr;
 }
 
 void SaveNotice::confirmUnlock() {
     // In place: the panel opened for the unlock a moment ago.
     const Adsmanager* manager = unsavedUnlockShown();
     if (Text* text = manager ? world_.get(manager->Custompaneltext) : nullptr)
-        text->text = inLanguage(Adsmanager::kUnlockedMessage, Adsmanager::kUnlockedMessageEnglish);
+        text->text = say(world_, "unlock.unlocked");
 }
 
 void SaveNotice::tellPending() {
@@ -110,14 +96,15 @@ void SaveNotice::tellPending() {
     else if (const Adsmanager* shown = waitShown())
         toldOn_ = shown->self<Adsmanager>(), slotTellsLanding_ = true;
     else
-        tell(savePendingMessage());
+        tell(savePendingMessage(world_));
 }
 
 const Adsmanager* SaveNotice::waitShown() const {
     const Adsmanager* manager = world_.findComponent<Adsmanager>();
     const Object* panel = manager ? world_.get(manager->Custompanel) : nullptr;
     const Text* shown = manager ? world_.get(manager->Custompaneltext) : nullptr;
-    return panel && panel->activeInHierarchy() && shown && Looks::tellsAWait(shown->text.str())
+    return panel && panel->activeInHierarchy() && shown &&
+                   Looks::tellsAWait(world_, shown->text.str())
                ? manager
                : nullptr;
 }

@@ -17,7 +17,7 @@
 // - Writes on their way into a page's storage, not failed, are not told: an
 //   unlock's message that says its item is not saved yet says it is unlocked
 //   once they land, in place.
-// - Texts are in the interface language (state/language.h).
+// - LanguageTexts are in the interface language (state/language.h).
 #include <string>
 
 #include "platform/core/handle.h"
@@ -31,9 +31,9 @@ class World;
 inline constexpr double kRetrySeconds = 2.0;
 
 // "" when all is well.
-std::string storeMessage(const StoreStatus& status);
-std::string savePendingMessage();
-std::string saveLandedMessage();
+std::string storeMessage(const World& world, const StoreStatus& status);
+std::string savePendingMessage(const World& world);
+std::string saveLandedMessage(const World& world);
 
 class SaveNotice {
   public:

@@ -44,7 +44,6 @@ class Wardrobe : public SceneCategories {
                                    {"close", std::string(c.close)},
                                    {"page", std::string(c.pageStem)},
                                    {"pagelabel", std::string(c.pageLabel)},
-                                   {"label", std::string(c.koreanLabel)},
                                    {"spritesfield", c.spritesField()},
                                    {"overlaysfield", c.overlaysField()},
                                    {"buttonsfield", c.buttonsField()},

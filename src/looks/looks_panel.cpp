@@ -10,53 +10,14 @@
 #include "platform/core/field_codecs.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/texts/texts.h"
 #include "platform/video/display.h"
 #include "state/data_controller.h"
+#include "state/language.h"
 
 namespace dressup {
 
 namespace {
-struct Words {
-    const char* korean;
-    const char* english;
-};
-constexpr Words kEmpty{"비어 있음", "Empty"};
-constexpr Words kUnknownTime{"저장한 때를 알 수 없음", "Time unknown"};
-constexpr Words kReplace{"%d번 칸의 코디를 바꿀까요?", "Replace the look in slot %d?"};
-constexpr Words kErase{"%d번 칸의 코디를 지울까요?", "Delete the look in slot %d?"};
-constexpr Words kSaved{"%d번 칸에 저장했어요", "Saved in slot %d"};
-constexpr Words kNotSaved{"저장하지 못했어요", "The look was not saved"};
-constexpr Words kDeleted{"%d번 칸을 지웠어요", "Slot %d deleted"};
-// The second line of every message of a change that waits, as the game's
-// other messages of writes that wait say it.
-constexpr Words kKeepsTrying{"(계속 다시 시도합니다)", "(the game keeps trying)"};
-constexpr Words kSaveWaits{"%d번 칸에 아직 저장하지 못했어요\n(계속 다시 시도합니다)",
-                           "Slot %d is not saved yet\n(the game keeps trying)"};
-constexpr Words kDeleteWaits{"%d번 칸을 아직 지우지 못했어요\n(계속 다시 시도합니다)",
-                             "Slot %d is not deleted yet\n(the game keeps trying)"};
-constexpr Words kSavedForSession{"%d번 칸에 넣었어요\n(저장되지 않아 이번 게임에만 남아요)",
-                                 "Put in slot %d\n(not saved: kept for this session only)"};
-constexpr Words kDeletedForSession{"%d번 칸을 비웠어요\n(저장되지 않아 이번 게임에만 남아요)",
-                                   "Slot %d emptied\n(not saved: kept for this session only)"};
-constexpr Words kSessionOnly{"진행 상황이 저장되지 않아서\n코디는 이번 게임에만 남아요",
-                             "Progress cannot be saved:\nlooks are kept for this session only"};
-// A slot's line while a change of it waits, in place of its time.
-constexpr Words kSaveWaitsLine{"저장을 기다리는 중", "Waiting to be saved"};
-constexpr Words kDeleteWaitsLine{"지우기를 기다리는 중", "Waiting to be deleted"};
-constexpr Words kDropPicture{"사진을 창에 끌어다 놓으면 그 코디를 입어요",
-                             "Drop a captured picture on the window to wear its look"};
-constexpr Words kLockedLeft{"잠긴 아이템 %d개는 빼고 입었어요", "%d locked items were left off"};
-
-// The text in the interface language.
-const char* words(const Words& w) {
-    return DataController::Instance().Trans() == "en" ? w.english : w.korean;
-}
-
-std::string format(const char* pattern, int n) {
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, pattern, n);
-    return buffer;
-}
 
 // A part of a slot by its path of names below it, each name starting with the
 // slot's ("Thumb/Back" of Lookslot3 is Lookslot3Thumb/Back).
@@ -104,8 +65,8 @@ std::optional<std::string> localTime(std::int64_t seconds) {
 }
 } // namespace
 
-bool Looks::english() const {
-    return DataController::Instance().Trans() == "en";
+std::string Looks::slotText(std::string_view key, int n) const {
+    return say(world(), key, "slot", std::to_string(n));
 }
 
 bool Looks::inRange(std::int32_t n) const {
@@ -125,18 +86,18 @@ void Looks::Looksave(std::int32_t n) {
 }
 
 void Looks::tellWrite(int n, bool deleting, std::optional<SlotWrite> write) {
-    if (!write) return message(format(words(kNotSaved), n));
+    if (!write) return message(say(world(), "looks.not-saved"));
     switch (*write) {
     case SlotWrite::saved:
         waiting_.erase(n);
-        if (!deleting) message(format(words(kSaved), n));
+        if (!deleting) message(slotText("looks.saved", n));
         return;
     case SlotWrite::waiting:
         waiting_[n] = {deleting, false};
         tellWaiting(n);
         return;
     case SlotWrite::sessionOnly:
-        message(format(words(deleting ? kDeletedForSession : kSavedForSession), n));
+        message(slotText(deleting ? "looks.deleted-for-session" : "looks.saved-for-session", n));
         return;
     }
 }
@@ -146,12 +107,14 @@ void Looks::tellWaiting(int n) {
     // On its way into a page's storage, not failed: told once it lands.
     if (change.told || world().prefs().status().writable) return;
     change.told = true;
-    message(format(words(change.deleting ? kDeleteWaits : kSaveWaits), n));
+    message(slotText(change.deleting ? "looks.delete-waits" : "looks.save-waits", n));
 }
 
-bool Looks::tellsAWait(std::string_view shown) {
-    for (const char* line : {kKeepsTrying.korean, kKeepsTrying.english})
-        if (shown.ends_with(line)) return true;
+bool Looks::tellsAWait(const World& world, std::string_view shown) {
+    const LanguageTexts* texts = world.texts();
+    if (!texts) return false;
+    for (const Language& l : texts->languages())
+        if (shown.ends_with(texts->say(l.code, "progress.keeps-trying"))) return true;
     return false;
 }
 
@@ -161,7 +124,7 @@ void Looks::Lookload(std::int32_t n) {
     const auto look = keeper.slotLook(n, backHairsOf(world()));
     if (!look) return;
     const int locked = keeper.wear(world(), *look);
-    if (locked) message(format(english() ? kLockedLeft.english : kLockedLeft.korean, locked));
+    if (locked) message(say(world(), "looks.locked-left-off", "count", std::to_string(locked)));
 }
 
 void Looks::Lookdelete(std::int32_t n) {
@@ -172,9 +135,9 @@ void Looks::Lookdelete(std::int32_t n) {
 void Looks::ask(Asking what, std::int32_t n) {
     asking_ = what;
     askedSlot_ = n;
-    const Words& w = what == Asking::replace ? kReplace : kErase;
     if (Text* t = world().get(Lookconfirmtext))
-        t->text = format(english() ? w.english : w.korean, n);
+        t->text = slotText(
+            what == Asking::replace ? "looks.replace-question" : "looks.delete-question", n);
     // The question sits on the panel: asked from elsewhere, the panel shows too.
     if (const Object* panel = world().get(Lookspanel); panel && !panel->activeSelf())
         Lookspanelopen();
@@ -202,14 +165,14 @@ void Looks::Lookconfirmno() {
 
 void Looks::Lookopenpicture() {
     if (Display* display = world().display(); display && display->pickPicture()) return;
-    message(english() ? kDropPicture.english : kDropPicture.korean);
+    message(say(world(), "looks.drop-picture"));
 }
 
 void Looks::Lookspanelopen() {
     if (!available()) return;
     showSlots();
     world().setActive(Lookspanel, true);
-    if (world().looks()->store().forSessionOnly()) message(words(kSessionOnly));
+    if (world().looks()->store().forSessionOnly()) message(say(world(), "looks.session-only"));
 }
 
 void Looks::Lookspanelclose() {
@@ -251,11 +214,12 @@ void Looks::showSlot(int n, const Look* look, std::int64_t savedAt) {
              shown ? itemSprite(*outfit, look->bodyCategory, look->body) : nullptr);
     setImage(w, slotPart(w, slot, "Thumb/Head"),
              shown ? itemSprite(*outfit, C::Head, look->head) : nullptr);
-    std::string line = !look ? words(kEmpty) : localTime(savedAt).value_or(words(kUnknownTime));
+    std::string line =
+        !look ? say(w, "looks.empty") : localTime(savedAt).value_or(say(w, "looks.time-unknown"));
     // What the slot shows is what the file holds; a change that failed to
     // reach it is told in its place.
     if (const auto it = waiting_.find(n); it != waiting_.end() && it->second.told)
-        line = words(it->second.deleting ? kDeleteWaitsLine : kSaveWaitsLine);
+        line = say(w, it->second.deleting ? "looks.delete-waits-line" : "looks.save-waits-line");
     setText(w, slotPart(w, slot, "Time"), line);
     w.setActive(slotPart(w, slot, "Load"), look != nullptr);
     w.setActive(slotPart(w, slot, "Delete"), look != nullptr);
@@ -300,7 +264,7 @@ void Looks::followWaiting() {
             ++it;
             continue;
         }
-        message(format(words(it->second.deleting ? kDeleted : kSaved), n));
+        message(slotText(it->second.deleting ? "looks.deleted" : "looks.saved", n));
         it = waiting_.erase(it);
         changed = true;
     }

@@ -65,7 +65,7 @@ class Looks : public Component {
     void onUpdate() override;
 
     // Whether a message shown says a change waits and the game keeps trying.
-    static bool tellsAWait(std::string_view shown);
+    static bool tellsAWait(const World& world, std::string_view shown);
 
   private:
     struct Waiting {
@@ -73,7 +73,8 @@ class Looks : public Component {
         bool told = false; // that it failed: one on its way into a page's storage is not
     };
     enum class Asking { nothing, replace, erase };
-    bool english() const;
+    // A text of the key naming slot n.
+    std::string slotText(std::string_view key, int n) const;
     bool inRange(std::int32_t n) const;
     bool available() const;
     void ask(Asking what, std::int32_t n);

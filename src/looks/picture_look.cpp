@@ -10,7 +10,7 @@
 #include "looks/look_keeper.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "state/data_controller.h"
+#include "state/language.h"
 #include "unlock/adsmanager.h"
 
 namespace dressup {
@@ -159,27 +159,23 @@ std::optional<std::string> readPictureLook(const std::string& path, std::string&
 }
 
 void openPicture(World& world, LookKeeper& keeper, const std::string& path) {
-    const bool en = DataController::Instance().Trans() == "en";
     const std::string name = std::filesystem::path(path).filename().string();
     std::string message;
     std::string why;
     if (const auto text = readPictureLook(path, why)) {
         if (const auto locked = keeper.wearText(world, *text)) {
             logLine("looks", "opened " + path);
-            if (*locked == 0)
-                message = en ? "Opened " + name : name + " 을(를) 열었어요";
-            else
-                message = en ? "Opened " + name + "\n" + std::to_string(*locked) +
-                                   " locked items were left off"
-                             : name + " 을(를) 열었어요\n잠긴 아이템 " + std::to_string(*locked) +
-                                   "개는 빼고 입었어요";
+            message = say(world, "picture.opened", "name", name);
+            if (*locked != 0)
+                message +=
+                    "\n" + say(world, "looks.locked-left-off", "count", std::to_string(*locked));
         } else {
             why = "the look in it is damaged";
         }
     }
     if (!why.empty()) {
         logLine("looks", "not opening " + path + ": " + why);
-        message = en ? "This picture cannot be opened\n" + name : "이 사진은 열 수 없어요\n" + name;
+        message = say(world, "picture.cannot-open", "name", name);
     }
     if (Adsmanager* panel = world.findComponent<Adsmanager>()) panel->Custompanelopen(message);
 }

@@ -25,8 +25,9 @@ void registerShellComponents(TypeRegistry& r) {
         .field("magicgirlin", &Textopen::magicgirlin)
         .op("Transopen", &Textopen::Transopen);
     r.add<Tansbutton>("Tansbutton").op("Transgo", &Tansbutton::Transgo);
-    r.add<Localtext>("Localtext").field("kr", &Localtext::kr).field("en", &Localtext::en);
+    r.add<Localtext>("Localtext").field("key", &Localtext::key);
     r.add<Languagemark>("Languagemark").field("code", &Languagemark::code);
+    r.add<Languagename>("Languagename").field("code", &Languagename::code);
 
     r.add<Soundmanager>("Soundmanager")
         .field("background", &Soundmanager::background)

@@ -12,7 +12,7 @@ constexpr float kLoadingDelay = 0.3f; // game seconds the loading message shows
 }
 
 void Scenemove::Ascenemove(const std::string& scenename) {
-    Custompanelopen(inLanguage("불러오는 중...", "Loading..."));
+    Custompanelopen(say(world(), "game.loading"));
     world().setTimeScale(1);
     name = scenename;
     world().cancel(*this, "Scenego");

@@ -7,36 +7,28 @@
 #include "platform/core/world.h"
 #include "shell/localtext.h"
 #include "state/catalogue.h"
+#include "state/language.h"
 #include "state/stores.h"
 
 namespace dressup {
 
 namespace {
 
-struct Label {
-    std::string_view korean;
-    std::string_view english;
-};
-
-// One list of label widgets and the texts of its elements from `first` on.
+// One list of label widgets and the keys of its elements' texts from `first` on.
 struct LabelList {
     std::vector<Ref<Text>> Textopen::*widgets;
     std::string_view field;
     std::size_t first;
-    std::vector<Label> texts;
+    std::vector<std::string_view> keys;
 };
 
-Label tabLabel(const CategoryInfo& c) {
-    return {c.koreanLabel, c.englishLabel};
-}
-
 // The tabs of the cos panels, in cos panel order.
-std::vector<Label> cosTabLabels() {
-    std::vector<Label> tabs;
+std::vector<std::string_view> cosTabLabels() {
+    std::vector<std::string_view> tabs;
     for (int panel = 1;; ++panel) {
         const CategoryInfo* c = categoryByCosPanel(panel);
         if (!c) return tabs;
-        tabs.push_back(tabLabel(*c));
+        tabs.push_back(c->label);
     }
 }
 
@@ -45,47 +37,30 @@ const std::vector<LabelList>& labelTable() {
         {&Textopen::title1,
          "title1",
          0,
-         {{"캐릭터", "Character"},
-          tabLabel(categoryInfo(CostumeCategory::Background)),
-          tabLabel(categoryInfo(CostumeCategory::Sticker))}},
+         {"tab.character", categoryInfo(CostumeCategory::Background).label,
+          categoryInfo(CostumeCategory::Sticker).label}},
         {&Textopen::title2, "title2", 0, cosTabLabels()},
-        // Menu element 0 keeps the scene's own text in both languages.
+        // Menu element 0 keeps the scene's own text in every language.
         {&Textopen::menu,
          "menu",
          1,
-         {{"캡쳐", "Capture"}, {"무료", "Free"}, {"랜덤", "Random"}, {"메뉴숨김", "Close all"}}},
+         {"menu.capture", "menu.free", "menu.random", "menu.close-all"}},
         {&Textopen::backin,
          "backin",
          0,
-         {{"배경1", "Background 1"}, {"배경2", "Background 2"}, {"배경3", "Background 3"}}},
-        {&Textopen::stickerin,
-         "stickerin",
-         0,
-         {{"스티커1", "Sticker 1"}, {"스티커2", "Sticker 2"}, {"스티커3", "Sticker 3"}}},
-        {&Textopen::headin,
-         "headin",
-         0,
-         {{"얼굴1", "Head 1"}, {"얼굴2", "Head 2"}, {"얼굴3", "Head 3"}, {"얼굴4", "Head 4"}}},
+         {"page.background1", "page.background2", "page.background3"}},
+        {&Textopen::stickerin, "stickerin", 0, {"page.sticker1", "page.sticker2", "page.sticker3"}},
+        {&Textopen::headin, "headin", 0, {"page.head1", "page.head2", "page.head3", "page.head4"}},
         {&Textopen::dressin,
          "dressin",
          0,
-         {{"원피스1", "Dress 1"},
-          {"원피스2", "Dress 2"},
-          {"원피스3", "Dress 3"},
-          {"원피스4", "Dress 4"}}},
-        {&Textopen::pajamain, "pajamain", 0, {{"잠옷1", "Pajamas 1"}, {"잠옷2", "Pajamas 2"}}},
-        {&Textopen::suitin,
-         "suitin",
-         0,
-         {{"수트1", "Suit 1"}, {"수트2", "Suit 2"}, {"수트3", "Suit 3"}, {"수트4", "Suit 4"}}},
-        // The fourth Korean page label has no digit.
+         {"page.dress1", "page.dress2", "page.dress3", "page.dress4"}},
+        {&Textopen::pajamain, "pajamain", 0, {"page.pajamas1", "page.pajamas2"}},
+        {&Textopen::suitin, "suitin", 0, {"page.suit1", "page.suit2", "page.suit3", "page.suit4"}},
         {&Textopen::magicgirlin,
          "magicgirlin",
          0,
-         {{"마법소녀1", "Magic girl 1"},
-          {"마법소녀2", "Magic girl 2"},
-          {"마법소녀3", "Magic girl 3"},
-          {"마법소녀", "Magic girl 4"}}},
+         {"page.magic-girl1", "page.magic-girl2", "page.magic-girl3", "page.magic-girl4"}},
     };
     return table;
 }
@@ -93,13 +68,13 @@ const std::vector<LabelList>& labelTable() {
 } // namespace
 
 void Textopen::Transopen() {
-    const std::string code = DataController::Instance().Trans();
     applyLanguage(world());
-    if (code != "kr" && code != "en") return;
-    const bool english = code == "en";
+    // Under a code no language has, the labels keep their texts; one that has
+    // none yet (its scene gives it none) shows the first language's.
+    const bool known = languageKnown(world());
     for (const LabelList& list : labelTable()) {
         const std::vector<Ref<Text>>& widgets = this->*list.widgets;
-        for (std::size_t i = 0; i < list.texts.size(); ++i) {
+        for (std::size_t i = 0; i < list.keys.size(); ++i) {
             const std::size_t element = list.first + i;
             Text* text = element < widgets.size() ? world().get(widgets[element]) : nullptr;
             if (!text) {
@@ -107,7 +82,7 @@ void Textopen::Transopen() {
                                       std::to_string(element));
                 continue;
             }
-            text->text = english ? list.texts[i].english : list.texts[i].korean;
+            if (known || text->text.empty()) text->text = say(world(), list.keys[i]);
         }
     }
 }

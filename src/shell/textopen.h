@@ -1,17 +1,20 @@
 #pragma once
-// Textopen and Tansbutton: the labels of the dress-up screen in Korean or
-// English.
+// Textopen and Tansbutton: the labels of the dress-up screen in the chosen
+// language.
 //
 // Rules:
-// - The language is the Trans setting alone: "kr" writes every label in Korean,
-//   "en" in English (exact, case-sensitive codes); any other code leaves every
-//   label with the text it has.
+// - The language is the Trans setting alone: a code of the game's languages
+//   ("kr" Korean, "en" English: exact, case-sensitive codes) writes every label
+//   in that language; any other code leaves every label with the text it has
+//   (a label without one, which its scene gives none, gets the first
+//   language's).
 // - Every label of a language is written at once, so the screen never shows a
-//   mix of the two; menu element 0 is never written.
-// - The cos panel tab labels come from the wardrobe catalogue; the other texts
-//   are the game's own table. English labels are in sentence case (a capital
-//   first letter only), a page's number after a space; labels are only shown,
-//   nothing stored depends on them.
+//   mix of two; menu element 0 is never written.
+// - The cos panel tabs' texts are those the wardrobe catalogue names; the
+//   other labels' are named by the game's own table. The texts themselves are
+//   the languages' texts files (English labels in sentence case, a page's
+//   number after a space); labels are only shown, nothing stored depends on
+//   them.
 // - The screen's other texts (Localtext) and the mark of the chosen language
 //   (Languagemark) are rewritten with the labels.
 // - Transgo stores whatever code it is given, then has the scene's Textopen

@@ -47,11 +47,10 @@ enum class Layer { Head, Hairback, Body, Background, Sticker };
 
 struct CategoryInfo {
     CostumeCategory category;
-    std::string_view name;             // "Head", "Dress", ...: object and field names
-    bool onBackPanel = false;          // Background and Sticker
-    int panel = 0;                     // cos panel 1..21, or back panel 2..3
-    std::string_view koreanLabel = {}; // tab labels; '\n' breaks the line
-    std::string_view englishLabel = {};
+    std::string_view name;       // "Head", "Dress", ...: object and field names
+    bool onBackPanel = false;    // Background and Sticker
+    int panel = 0;               // cos panel 1..21, or back panel 2..3
+    std::string_view label = {}; // the key of its tab's text
     Layer layer = Layer::Body;
     std::string_view folder = "body"; // of the item pictures
     FlagStore store = FlagStore::None;
@@ -63,7 +62,8 @@ struct CategoryInfo {
     std::string_view close = {};       // Allcosclick's taking off, when the layer may be bare
     int pages = 1;                     // of the screen's grid; the last may hold fewer items
     std::string_view pageStem = {};    // <stem>inpanel<k>, <stem>inpage<k>, Menu.<stem>inpanelopen
-    std::string_view pageLabel = {};   // the Korean page labels' text before the number
+    std::string_view pageLabel = {};   // the scene's own page labels before the number, shown
+                                       // only under a language code no language has
     std::string_view lockRoutine = {}; // Lockopen's routine
     std::string_view unlockRoutine = {};      // Adsmanager's routine
     std::string_view outfitSpritesField = {}; // when not <name>change

@@ -1,17 +1,27 @@
 #include "state/language.h"
 
 #include "platform/core/world.h"
+#include "platform/texts/texts.h"
 #include "state/stores.h"
 
 namespace dressup {
 
-bool englishChosen() {
-    const World* world = World::current();
-    return world && DataController::Trans(world->prefs()) == "en";
+std::string languageCode(const World& world) {
+    return DataController::Trans(world.prefs());
 }
 
-std::string inLanguage(std::string_view korean, std::string_view english) {
-    return std::string(englishChosen() ? english : korean);
+bool languageKnown(const World& world) {
+    return world.texts() && world.texts()->language(languageCode(world));
+}
+
+std::string say(const World& world, std::string_view key) {
+    const LanguageTexts* texts = world.texts();
+    return texts ? texts->say(languageCode(world), key) : std::string(key);
+}
+
+std::string say(const World& world, std::string_view key, std::string_view name,
+                std::string_view value) {
+    return fillIn(say(world, key), name, value);
 }
 
 } // namespace dressup

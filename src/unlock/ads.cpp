@@ -58,7 +58,7 @@ void Ads::load(std::string_view placement) {
 }
 
 void Ads::LoadRewardedAd(std::int32_t num) {
-    setLoadingText(inLanguage(kWaitText, kWaitTextEnglish));
+    setLoadingText(say(world(), "unlock.wait"));
     world().setActive(loadingpanel, true);
     cancelled_ = false;
     count = num;
@@ -111,7 +111,7 @@ void Ads::onInitializationComplete() {
 
 void Ads::onInitializationFailed(AdError, const std::string& message) {
     logLine("ads", "initialisation failed: " + message);
-    setLoadingText(inLanguage(kFailText, kFailTextEnglish));
+    setLoadingText(say(world(), "unlock.try-later"));
 }
 
 void Ads::onAdLoaded(const std::string& placement) {
@@ -125,13 +125,13 @@ void Ads::onAdLoaded(const std::string& placement) {
 void Ads::onAdFailedToLoad(const std::string& placement, AdError, const std::string& message) {
     logLine("ads", placement + " not loaded: " + message);
     if (placement == kRewarded) endPreview(false);
-    setLoadingText(inLanguage(kFailText, kFailTextEnglish));
+    setLoadingText(say(world(), "unlock.try-later"));
 }
 
 void Ads::onShowFailure(const std::string& placement, AdError, const std::string& message) {
     logLine("ads", placement + " not shown: " + message);
     if (placement == kRewarded) endPreview(false);
-    setLoadingText(inLanguage(kFailText, kFailTextEnglish));
+    setLoadingText(say(world(), "unlock.try-later"));
     world().setTimeScale(1);
 }
 
@@ -157,7 +157,7 @@ void Ads::onShowComplete(const std::string& placement, AdCompletion state) {
         if (dressup::Adsmanager* m = manager()) m->Checkopen(count);
     } else if (placement == kRewarded && state == AdCompletion::Skipped) {
         if (dressup::Adsmanager* m = manager())
-            m->Custompanelopen(inLanguage(kSkippedText, kSkippedTextEnglish));
+            m->Custompanelopen(say(world(), "unlock.watch-to-the-end"));
     }
     world().setTimeScale(1);
     setLoadingText("");

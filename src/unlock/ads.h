@@ -45,13 +45,6 @@ class Ads : public Component, public AdListener {
     static constexpr std::string_view kBanner = "Banner_Android";
     static constexpr std::string_view kInterstitial = "Interstitial_Android";
     static constexpr std::string_view kRewarded = "Rewarded_Android";
-    static constexpr std::string_view kWaitText = "잠시만 기다려주세요";
-    static constexpr std::string_view kFailText = "잠시후 다시 이용해주세요!";
-    static constexpr std::string_view kWaitTextEnglish = "Just a moment, please";
-    static constexpr std::string_view kFailTextEnglish = "Please try again later!";
-    static constexpr std::string_view kSkippedText = "영상을 끝까지 봐야 열려요";
-    static constexpr std::string_view kSkippedTextEnglish =
-        "The item unlocks only when the video is watched to the end";
 
     std::string _gameId = "5193428";
     bool _testMode = false;

@@ -45,8 +45,7 @@ void Adsmanager::onUpdate() {
 }
 
 void Adsmanager::tellUnlock(bool saved) {
-    Custompanelopen(saved ? inLanguage(kUnlockedMessage, kUnlockedMessageEnglish)
-                          : inLanguage(kUnsavedUnlockMessage, kUnsavedUnlockMessageEnglish));
+    Custompanelopen(say(world(), saved ? "unlock.unlocked" : "unlock.unlocked-not-saved-yet"));
 }
 
 void Adsmanager::wear(std::int32_t code) {

@@ -10,7 +10,7 @@
 //   names, if any, is put on (dressed, shown or placed), and for every code the
 //   message panel shows "잠금해제 되었습니다!" ("Unlocked!" in English) once
 //   the unlock's flag is saved; a flag that could not be written yet (it
-//   stays pending in the store) gets kUnsavedUnlockMessage instead: unlocked
+//   stays pending in the store) gets another message instead: unlocked
 //   for this session, not saved yet. A flag on its way into a durable copy (a
 //   page's storage), which has not failed, holds the message back until the
 //   copy holds it, for up to kSaveWaitSeconds: the player is not told for a
@@ -40,12 +40,6 @@ class Lockopen;
 
 class Adsmanager : public Component {
   public:
-    static constexpr std::string_view kUnlockedMessage = "잠금해제 되었습니다!";
-    static constexpr std::string_view kUnlockedMessageEnglish = "Unlocked!";
-    static constexpr std::string_view kUnsavedUnlockMessage =
-        "이번 게임에서만 잠금해제 되었습니다\n(아직 저장되지 않았습니다. 계속 저장을 시도합니다)";
-    static constexpr std::string_view kUnsavedUnlockMessageEnglish =
-        "Unlocked for this session\n(not saved yet: the game keeps trying)";
     static constexpr double kSaveWaitSeconds = 1.0;
 
     ObjectRef Custompanel;

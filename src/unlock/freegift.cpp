@@ -36,8 +36,7 @@ void Freegift::Give() {
             for (int item = 1; item <= c.items; ++item)
                 if (readFlag(c.store, c.flagOf(item)) != 1) locked.emplace_back(&c, item);
     if (locked.empty()) {
-        manager->Custompanelopen(
-            inLanguage("모든 아이템이 이미 열려 있어요", "Everything is unlocked already"));
+        manager->Custompanelopen(say(world(), "gift.everything-unlocked"));
         return;
     }
     const auto [category, item] = locked[std::size_t(random().range(0, int(locked.size()) - 1))];
@@ -45,8 +44,7 @@ void Freegift::Give() {
     manager->unlock(category->category, category->flagOf(item));
     manager->wear(category->itemCodeOf(item));
     manager->Custompanelopen(
-        inLanguage("선물이에요!\n" + oneLine(category->koreanLabel) + "에서 하나가 열렸어요",
-                   "A gift!\nA new item in " + oneLine(category->englishLabel)));
+        say(world(), "gift.unlocked", "category", oneLine(say(world(), category->label))));
 }
 
 } // namespace dressup

@@ -5,15 +5,18 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "../support/game_texts.h"
 #include "../support/x_server.h"
 #include "platform/core/text_bound.h"
 
@@ -31,6 +34,7 @@ struct FixtureRoot {
         dir = fs::temp_directory_path() /
               ("dressup-exe-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
         fs::create_directories(dir / "data" / "scenes");
+        dressup::testing::linkGameTexts(dir);
         fs::create_directories(dir / "res");
         std::ofstream(dir / "data" / "scenes" / "fixture.json") << R"({"objects": [
           {"name": "Main Camera", "components": [{"type": "Camera"}]},
@@ -116,6 +120,66 @@ TEST(Executable, HeadlessScriptShowsAButtonPressInTheShotAndTheState) {
     EXPECT_EQ(after["scene"], "fixture");
     EXPECT_EQ(pixel(root.dir / "after.png", 20, 20), 0xff0000u) << "the panel is drawn";
     EXPECT_EQ(pixel(root.dir / "after.png", 20, 1200), 0xffffffu);
+}
+
+// How many pixels two PNGs of the same size differ in (-1 when either is unread).
+int differingPixels(const fs::path& a, const fs::path& b) {
+    SDL_Surface* sa = IMG_Load(a.string().c_str());
+    SDL_Surface* sb = IMG_Load(b.string().c_str());
+    int n = -1;
+    if (sa && sb) {
+        SDL_Surface* ra = SDL_ConvertSurfaceFormat(sa, SDL_PIXELFORMAT_RGB888, 0);
+        SDL_Surface* rb = SDL_ConvertSurfaceFormat(sb, SDL_PIXELFORMAT_RGB888, 0);
+        n = 0;
+        for (int y = 0; y < ra->h; ++y)
+            for (int x = 0; x < ra->w; ++x)
+                n += static_cast<const std::uint32_t*>(ra->pixels)[y * (ra->pitch / 4) + x] !=
+                     static_cast<const std::uint32_t*>(rb->pixels)[y * (rb->pitch / 4) + x];
+        SDL_FreeSurface(ra);
+        SDL_FreeSurface(rb);
+    }
+    if (sa) SDL_FreeSurface(sa);
+    if (sb) SDL_FreeSurface(sb);
+    return n;
+}
+
+// A language whose row names another font has the texts drawn in that font
+// from the frame it is chosen on, and the first language brings its own back.
+TEST(Executable, ALanguageOfAnotherFontIsDrawnInIt) {
+    FixtureRoot root;
+    fs::remove(root.dir / "data" / "languages.json");
+    fs::remove(root.dir / "data" / "texts");
+    dressup::testing::writeDataFile(root.dir / "data" / "languages.json",
+                                    R"([{"code": "kr", "name": "한국어", "font": "NanumGothic"},
+                                        {"code": "en", "name": "English", "font": "NanumMyeongjo"}])");
+    for (const char* code : {"kr", "en"}) // the same text: only the font tells them apart
+        dressup::testing::writeDataFile(root.dir / "data" / "texts" / (std::string(code) + ".json"),
+                                        R"({"word": "Music 배경음악"})");
+    dressup::testing::writeDataFile(root.dir / "data" / "scenes" / "fonts.json", R"({"objects": [
+          {"name": "Main Camera", "components": [{"type": "Camera"}]},
+          {"name": "Manager", "components": [{"type": "Tansbutton"}]},
+          {"name": "Screen", "rect": [0, 0, 720, 1280], "components": [{"type": "Image", "color": [1, 1, 1, 1]}]},
+          {"name": "Word", "rect": [60, 500, 600, 200], "order": 1, "components": [
+            {"type": "Text", "fontSize": 60, "color": [0, 0, 0, 1]}, {"type": "Localtext", "key": "word"}]}]})");
+    std::string script;
+    for (const char* code : {"kr", "en", "kr"})
+        script += std::string("call Tansbutton Transgo ") + code + "\nframes 2\nshot " +
+                  (root.dir / (std::to_string(script.size()) + ".png")).string() + "\n";
+    int code = 0;
+    const std::string out =
+        root.runGame("--root " + root.dir.string() + " --scene fonts --headless --script " +
+                         root.script("fonts.txt", script),
+                     code);
+    ASSERT_EQ(code, 0) << out;
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(root.dir))
+        if (entry.path().extension() == ".png") shots.push_back(entry.path());
+    std::sort(shots.begin(), shots.end(), [](const fs::path& a, const fs::path& b) {
+        return std::stoi(a.stem().string()) < std::stoi(b.stem().string());
+    });
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_GT(differingPixels(shots[0], shots[1]), 500) << "drawn in the other font";
+    EXPECT_EQ(differingPixels(shots[0], shots[2]), 0) << "the first font is back";
 }
 
 TEST(Executable, ScriptAndOptionErrorsNameTheLineAndExitNonZero) {

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/game_texts.h"
 #include "../support/x_server.h"
 
 namespace dressup::testing {
@@ -109,6 +110,7 @@ GameProcess::GameProcess(const std::string& sceneObjects) {
     dir_ = fs::temp_directory_path() /
            ("dressup-install-" + std::to_string(getpid()) + "-" + std::to_string(random()));
     fs::create_directories(dir_ / "data" / "scenes");
+    linkGameTexts(dir_);
     fs::create_directories(dir_ / "res");
     fs::create_directories(dir_ / "home");
     std::ofstream(dir_ / "data" / "scenes" / "fixture.json")

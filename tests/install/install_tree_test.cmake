@@ -53,12 +53,13 @@ if(NOT code EQUAL 0)
   check_fail("the game started through a link failed (exit ${code}): ${out}")
 endif()
 
-# The override wins over the install prefix: an empty root has no scenes.
+# The override wins over the install prefix: an empty root has no languages
+# and no scenes, and the first the game reads is told.
 file(MAKE_DIRECTORY "${WORK}/empty-root")
 set(ENV{DRESSUP_ROOT} "${WORK}/empty-root")
 check_run(code out COMMAND "${game}" --headless --frames 1 --prefs "${WORK}/override.sqlite3")
 unset(ENV{DRESSUP_ROOT})
-if(code EQUAL 0 OR NOT out MATCHES "fight")
+if(code EQUAL 0 OR NOT out MATCHES "languages.json")
   check_fail("DRESSUP_ROOT=${WORK}/empty-root: exit ${code}, ${out}")
 endif()
 

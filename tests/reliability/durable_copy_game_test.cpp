@@ -73,8 +73,7 @@ TEST_P(DurableCopyGame, TheCopyDecidesWhatThePlayerIsTold) {
                                 : "call Soundmanager Backgroundon\nframes 3\n"),
               "");
     EXPECT_FALSE(game.store().isSaved(key));
-    const std::string unsavedUnlock =
-        inLanguage(Adsmanager::kUnsavedUnlockMessage, Adsmanager::kUnsavedUnlockMessageEnglish);
+    const std::string unsavedUnlock = say(game.world(), "unlock.unlocked-not-saved-yet");
     // On its way: nothing is told yet.
     EXPECT_EQ(panelText(game.world()), before);
     if (c.slow) {
@@ -86,7 +85,8 @@ TEST_P(DurableCopyGame, TheCopyDecidesWhatThePlayerIsTold) {
     if (c.refused) {
         answer(false);
         ASSERT_EQ(game.run("frames 2\n"), "");
-        EXPECT_EQ(panelText(game.world()), c.unlock ? unsavedUnlock : savePendingMessage());
+        EXPECT_EQ(panelText(game.world()),
+                  c.unlock ? unsavedUnlock : savePendingMessage(game.world()));
         EXPECT_FALSE(game.store().status().writable);
         ASSERT_EQ(game.run("wait " + std::to_string(kRetrySeconds + 0.5) + "\n"), "");
     }
@@ -95,9 +95,8 @@ TEST_P(DurableCopyGame, TheCopyDecidesWhatThePlayerIsTold) {
     EXPECT_TRUE(game.store().isSaved(key));
     // Told it is saved after it was told it was not; an unlock on its way
     // then says it is unlocked.
-    const std::string unlocked =
-        inLanguage(Adsmanager::kUnlockedMessage, Adsmanager::kUnlockedMessageEnglish);
-    EXPECT_EQ(panelText(game.world()), c.refused  ? saveLandedMessage()
+    const std::string unlocked = say(game.world(), "unlock.unlocked");
+    EXPECT_EQ(panelText(game.world()), c.refused  ? saveLandedMessage(game.world())
                                        : c.unlock ? unlocked
                                                   : before);
 }

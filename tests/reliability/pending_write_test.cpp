@@ -118,9 +118,8 @@ TEST_P(PendingWrite, NothingIsLostAndThePlayerIsToldBothWays) {
     const bool unlock = c.write == Write::unlock;
     ASSERT_EQ(game.run(expected.script + "\nframes 3\n"), "");
     // In the language of the moment: a reset forgets the language too.
-    const std::string waiting = unlock ? inLanguage(Adsmanager::kUnsavedUnlockMessage,
-                                                    Adsmanager::kUnsavedUnlockMessageEnglish)
-                                       : savePendingMessage();
+    const std::string waiting = unlock ? say(game.world(), "unlock.unlocked-not-saved-yet")
+                                       : savePendingMessage(game.world());
     EXPECT_EQ(panelText(game.world()), waiting);
     EXPECT_FALSE(game.store().isSaved(expected.key));
     // The session goes on with what it set.
@@ -136,7 +135,7 @@ TEST_P(PendingWrite, NothingIsLostAndThePlayerIsToldBothWays) {
 
     lock.release();
     ASSERT_EQ(game.run("wait " + std::to_string(kRetrySeconds + 0.5) + "\n"), "");
-    EXPECT_EQ(panelText(game.world()), saveLandedMessage());
+    EXPECT_EQ(panelText(game.world()), saveLandedMessage(game.world()));
     EXPECT_EQ(game.store().pendingWrites(), 0u);
     EXPECT_TRUE(game.store().status().writable);
 

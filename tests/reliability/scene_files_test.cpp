@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/game_texts.h"
 #include "../support/log_capture.h"
 #include "../support/test_world.h"
 #include "game_process.h"
@@ -128,6 +129,7 @@ namespace {
 reliability::GameResult runOnlyScene(const reliability::Folder& root, const std::string& scene,
                                      const std::string& script) {
     write(root.path() / "data" / "scenes" / "only.json", scene);
+    testing::linkGameTexts(root.path());
     return reliability::runGame({"--root", root.path().string(), "--scene", "only", "--prefs",
                                  root.file("prefs.sqlite3"), "--script",
                                  root.write("s.txt", script)},

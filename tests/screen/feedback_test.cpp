@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "../support/game_texts.h"
 #include "fight_fixture.h"
 #include "platform/core/components.h"
 #include "platform/core/draw_order.h"
@@ -124,7 +125,7 @@ TEST_F(FeedbackTest, ASkippedVideoSaysWhyNothingWasUnlocked) {
     watchToTheEnd();
     EXPECT_EQ(readFlag(FlagStore::Head, 41), 0);
     EXPECT_EQ(sprite("head"), "head/1");
-    EXPECT_EQ(message(), Ads::kSkippedText);
+    EXPECT_EQ(message(), "영상을 끝까지 봐야 열려요");
 }
 
 TEST_F(FeedbackTest, ClosingTheWaitingPanelBeforeTheVideoPlaysNoVideo) {
@@ -183,7 +184,7 @@ TEST_F(FeedbackTest, FreeGivesOneLockedItemPutOnAndNamesItsCategory) {
             ADD_FAILURE() << "the back hair has no locks";
             break;
         }
-        std::string label(std::string(code) == "en" ? c.englishLabel : c.koreanLabel);
+        std::string label = gameTexts().say(code, c.label);
         std::replace(label.begin(), label.end(), '\n', ' ');
         EXPECT_NE(message().find(label), std::string::npos) << message();
     }

@@ -16,15 +16,16 @@ void FightTest::start(std::unique_ptr<PreferenceStore> store, const GameOptions&
                       HostKind host) {
     tw.reset(); // the old world ends before the new one becomes current
     ads = nullptr;
-    tw = std::make_unique<TestWorld>(store ? std::move(store) : makeMemoryStore(),
-                                     GameParts{.advertising = false}, options, host);
+    tw =
+        std::make_unique<TestWorld>(store ? std::move(store) : makeMemoryStore(),
+                                    GameParts{.advertising = false, .texts = texts}, options, host);
     tw->frames(1);
 }
 
 void FightTest::startWithAds(std::unique_ptr<PreferenceStore> store) {
     tw.reset();
-    tw = std::make_unique<TestWorld>(store ? std::move(store) : makeMemoryStore(), GameParts{},
-                                     fightOptions());
+    tw = std::make_unique<TestWorld>(store ? std::move(store) : makeMemoryStore(),
+                                     GameParts{.texts = texts}, fightOptions());
     ads = &tw->game->ads();
     tw->frames(1);
     tw->wait(1); // the service has started and the banner shows

@@ -52,6 +52,8 @@ class FightTest : public ::testing::Test {
     // The scene's number of back hairs (the category's count is the scene's).
     int backHairCount() const;
 
+    // The languages the screen speaks, when not the game's; they outlive the world.
+    const LanguageTexts* texts = nullptr;
     std::unique_ptr<TestWorld> tw;
     // The game's advertising service once startWithAds() has started it.
     SimulatedAdService* ads = nullptr;

@@ -1,5 +1,7 @@
 // The labels of the real screen in both languages, through its language
 // buttons; the label texts themselves are the shell's.
+#include <map>
+#include <string_view>
 #include <utility>
 
 #include "fight_fixture.h"
@@ -7,6 +9,34 @@
 
 namespace dressup::testing {
 namespace {
+
+// Every tab's Korean and English text, by category, as the player has always
+// read them.
+const std::map<std::string_view, std::pair<std::string_view, std::string_view>> kTabTexts{
+    {"Head", {"얼굴", "Face"}},
+    {"Dress", {"드레스", "Dress"}},
+    {"Pajamas", {"잠옷", "Pajamas"}},
+    {"Overalls", {"뒷머리", "Back hair"}},
+    {"Sweatpants", {"운동복", "Sweatsuit"}},
+    {"Suits", {"일체형\n슈트", "All in one suit"}},
+    {"Chinadress", {"차이나 드레스", "China dress"}},
+    {"Wedding", {"웨딩\n드레스", "Wedding dress"}},
+    {"Apron", {"앞치마", "Apron"}},
+    {"Magicgirl", {"마법\n소녀", "Magic girl"}},
+    {"School", {"교복", "School uniform"}},
+    {"Cass", {"수녀복", "Nun's dress"}},
+    {"Cheerleader", {"치어\n리더", "Cheerleader"}},
+    {"Labcoat", {"연구복", "Lab coat"}},
+    {"Mil", {"제복", "Uniform"}},
+    {"Waitress", {"종업원", "Waitress"}},
+    {"Tuxedo", {"정장", "Suit"}},
+    {"Bloomers", {"블루머", "Bloomer"}},
+    {"Miko", {"무녀", "Miko"}},
+    {"Nurse", {"간호사", "Nurse"}},
+    {"Qita", {"기타", "Others"}},
+    {"Background", {"배경", "Background"}},
+    {"Sticker", {"스티커", "Sticker"}},
+};
 
 class LabelsTest : public FightTest {
   protected:
@@ -22,7 +52,9 @@ class LabelsTest : public FightTest {
     // Every tab label of the screen, cos panel tabs in cos panel order.
     void expectTabs(bool english) {
         for (const CategoryInfo& c : categories()) {
-            const std::string label(english ? c.englishLabel : c.koreanLabel);
+            ASSERT_TRUE(kTabTexts.count(c.name)) << c.name;
+            const auto [korean, englishText] = kTabTexts.at(c.name);
+            const std::string label(english ? englishText : korean);
             const std::string widget = c.onBackPanel ? "Backtab" + std::to_string(c.panel)
                                                      : "Costab" + std::to_string(c.panel);
             EXPECT_EQ(text(widget + "Label"), label) << widget;

@@ -1,8 +1,16 @@
 // One language at a time: every text the screen can show, labels, panels,
 // messages and the simulated video screen alike, is in the chosen language, and
-// the settings mark the language chosen.
+// the settings mark the language chosen. A language added to the game's data
+// (its row and its texts file, nothing else) is spoken the same way.
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "../support/game_texts.h"
+#include "../support/temp_folder.h"
 #include "fight_fixture.h"
 #include "platform/core/components.h"
 
@@ -118,6 +126,75 @@ TEST_F(LanguageTest, TheSettingsMarkTheChosenLanguage) {
     EXPECT_FALSE(active("LangkrMark"));
     EXPECT_FALSE(active("LangenMark"));
     EXPECT_EQ(text("MusicswitchLabel"), "Music") << "texts stay as they were";
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The game's data with a language of the test's own: the game's languages
+// and one row, the game's texts files and one of its own. Its texts are
+// "xx:" and their key, with the places for values of the English text.
+class TestLanguage {
+  public:
+    TestLanguage() {
+        const std::filesystem::path game = std::filesystem::path(DRESSUP_SOURCE_DIR) / "data";
+        nlohmann::json rows = nlohmann::json::parse(fileText(game / "languages.json"));
+        rows.push_back({{"code", "xx"}, {"name", "Testish"}, {"font", "NanumGothic"}});
+        writeDataFile(folder_.path / "languages.json", rows.dump());
+        std::filesystem::create_directories(folder_.path / "texts");
+        for (const char* code : {"kr", "en"}) {
+            const std::string file = std::string("texts/") + code + ".json";
+            std::filesystem::copy_file(game / file, folder_.path / file);
+        }
+        const nlohmann::json english = nlohmann::json::parse(fileText(game / "texts/en.json"));
+        nlohmann::json own;
+        const std::regex place("\\{[a-z]+\\}");
+        for (const auto& [key, text] : english.items()) {
+            std::string mine = "xx:" + key;
+            const std::string t = text.get<std::string>();
+            for (std::sregex_iterator m(t.begin(), t.end(), place), end; m != end; ++m)
+                mine += " " + m->str();
+            own[key] = mine;
+        }
+        writeDataFile(folder_.path / "texts/xx.json", own.dump());
+        error = texts.load(folder_.path.string());
+    }
+
+    LanguageTexts texts;
+    std::string error;
+
+  private:
+    TempFolder folder_{"dressup-test-language"};
+};
+
+TEST_F(LanguageTest, ALanguageOfOneRowAndOneTextsFileIsSpokenEverywhere) {
+    const TestLanguage language;
+    ASSERT_EQ(language.error, "");
+    texts = &language.texts;
+    std::set<std::string> others; // every text of the game's own languages
+    for (const char* code : {"kr", "en"}) {
+        const nlohmann::json file = nlohmann::json::parse(
+            fileText(std::string(DRESSUP_SOURCE_DIR) + "/data/texts/" + code + ".json"));
+        for (const auto& [key, text] : file.items())
+            others.insert(text.get<std::string>());
+    }
+    const auto shown = everyText("xx");
+    std::set<std::string> keys;
+    for (const auto& [where, text] : shown) {
+        EXPECT_FALSE(others.count(text)) << where << " is in another language";
+        if (text.rfind("xx:", 0) == 0) keys.insert(text.substr(3, text.find(' ') - 3));
+    }
+    // Each kind of text once: a tab, a page, the menu, a scene's own text, the
+    // waiting panel, the video screen and its banner, a message, a failure.
+    for (const char* key : {"tab.face", "tab.character", "page.head1", "menu.capture",
+                            "settings.music", "looks.save", "ad.title", "ad.skip", "ad.test-banner",
+                            "unlock.unlocked", "picture.not-saved", "unlock.try-later"})
+        EXPECT_TRUE(keys.count(key)) << key;
+    tw.reset(); // before the languages it speaks
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "../support/test_world.h"
 #include "offscreen_screen.h"
 #include "platform/core/components.h"
+#include "platform/video/fonts.h"
 
 namespace dressup::testing {
 namespace {
@@ -100,6 +101,36 @@ TEST(TextFit, TextThatFitsKeepsItsSize) {
         EXPECT_GT(inkA, 500);
         EXPECT_EQ(inkA, inkB) << "the same glyphs at the same size";
     }
+}
+
+// A language drawn in another font has the texts drawn so far drawn again in
+// it, and the first font's texts come back with the first font.
+TEST(TextFonts, TextsAreDrawnAgainInFontsGivenLater) {
+    ASSERT_EQ(SDL_WasInit(0) | SDL_Init(0), 0u) << SDL_GetError();
+    TestWorld tw;
+    ASSERT_EQ(tw.load(R"({"objects": [
+        {"name": "Back", "rect": [0, 0, 720, 1280], "components": [
+          {"type": "Image", "color": [0.9, 0.9, 0.8, 1]}]},
+        {"name": "Label", "rect": [100, 500, 520, 150], "components": [
+          {"type": "Text", "text": "Music 배경음악", "fontSize": 40}]},
+        {"name": "Bold", "rect": [100, 700, 520, 150], "components": [
+          {"type": "Text", "text": "Sound 효과음", "fontSize": 40, "bold": true}]}]})"),
+              "");
+    Screen screen;
+    const auto drawn = [&] {
+        screen.renderer->draw(*tw.world);
+        return screen.pixels();
+    };
+    const auto first = drawn();
+    // Another family of the package the game's font comes in.
+    screen.renderer->setFonts(findGameFonts("NanumMyeongjo"));
+    const auto other = drawn();
+    int changed = 0;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        changed += first[i] != other[i];
+    EXPECT_GT(changed, 500);
+    screen.renderer->setFonts(findGameFonts());
+    EXPECT_TRUE(drawn() == first);
 }
 
 } // namespace

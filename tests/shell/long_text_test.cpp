@@ -1,16 +1,19 @@
-// Texts that reach a widget from the scene's data: a text field, the labels of
-// both languages, and a repeated object's text are held bounded like any other.
+// Texts that reach a widget from the game's data: a scene's text field, a
+// label's text in both languages, and a repeated object's text are held
+// bounded like any other.
 #include <nlohmann/json.hpp>
 
+#include "../support/game_texts.h"
+#include "../support/temp_folder.h"
 #include "platform/core/text_bound.h"
 #include "shell_fixture.h"
 
 namespace dressup::testing {
 namespace {
 
-std::string longText(const std::string& piece) {
+std::string longText(const std::string& piece, std::size_t bytes = 1u << 20) {
     std::string t;
-    while (t.size() < (1u << 20))
+    while (t.size() < bytes)
         t += piece;
     return t;
 }
@@ -18,12 +21,22 @@ std::string longText(const std::string& piece) {
 class LongSceneTexts : public ShellTest {};
 
 TEST_F(LongSceneTexts, AreHeldBoundedWhereverTheyComeFrom) {
-    const std::string korean = longText("배경음악 "), english = longText("Music "),
-                      plain = longText("W");
+    // The languages' texts far over the bound, short of their files' own.
+    const std::string korean = longText("배경음악 ", 256u << 10),
+                      english = longText("Music ", 256u << 10), plain = longText("W");
+    const TempFolder data("dressup-long-texts");
+    writeDataFile(data.path / "languages.json",
+                  R"([{"code": "kr", "name": "한국어", "font": "NanumGothic"},
+                      {"code": "en", "name": "English", "font": "NanumGothic"}])");
+    writeDataFile(data.path / "texts/kr.json", nlohmann::json{{"music", korean}}.dump());
+    writeDataFile(data.path / "texts/en.json", nlohmann::json{{"music", english}}.dump());
+    LanguageTexts languages;
+    ASSERT_EQ(languages.load(data.path.string()), "");
+    texts = &languages;
     auto textOf = [](const std::string& t) {
         return nlohmann::json{{"type", "Text"}, {"text", t}};
     };
-    const nlohmann::json label = {{"type", "Localtext"}, {"kr", korean}, {"en", english}};
+    const nlohmann::json label = {{"type", "Localtext"}, {"key", "music"}};
     const nlohmann::json repeated = {{"repeat", {{"var", "p"}, {"from", 1}, {"to", 2}}},
                                      {"object",
                                       {{"name", "Copy{p}"},
@@ -55,6 +68,7 @@ TEST_F(LongSceneTexts, AreHeldBoundedWhereverTheyComeFrom) {
     call("Tansbutton", "Transgo", "en");
     EXPECT_TRUE(text("Label") == boundedText(english)) << "the other language's label";
     tw->frames(2); // and they draw
+    tw.reset();    // before the languages it speaks
 }
 
 } // namespace

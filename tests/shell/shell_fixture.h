@@ -17,8 +17,9 @@ class ShellTest : public ::testing::Test {
     // runs the first frame.
     void start(const std::string& sceneJson, std::unique_ptr<PreferenceStore> store = nullptr) {
         tw.reset();
-        tw = std::make_unique<TestWorld>(store ? std::move(store) : makeMemoryStore(),
-                                         GameParts{.audio = audio.get(), .advertising = false});
+        tw = std::make_unique<TestWorld>(
+            store ? std::move(store) : makeMemoryStore(),
+            GameParts{.audio = audio.get(), .advertising = false, .texts = texts});
         ASSERT_EQ(tw->load(sceneJson, "start"), "");
         tw->frames();
     }
@@ -44,6 +45,8 @@ class ShellTest : public ::testing::Test {
         return t ? t->text.str() : "<no text>";
     }
 
+    // The languages the scene speaks, when not the game's; they outlive the world.
+    const LanguageTexts* texts = nullptr;
     std::unique_ptr<AudioDevice> audio = openAudioDevice(false);
     std::unique_ptr<TestWorld> tw;
 };

@@ -59,8 +59,8 @@ TEST_P(RewardedFlow, ShowsTheWaitingPanelStopsTimeAndUnlocksOnlyAWatchedVideo) {
     EXPECT_EQ(w.tw.store->hasKey("Body569"), c.unlocks);
     // A watched video confirms the unlock; a skipped one says why nothing was.
     const bool skipped = c.forced == AdOutcome::Skip || c.player == Player::TapsSkip;
-    const std::string message = c.unlocks ? std::string(Adsmanager::kUnlockedMessage)
-                                : skipped ? std::string(Ads::kSkippedText)
+    const std::string message = c.unlocks ? "잠금해제 되었습니다!"
+                                : skipped ? "영상을 끝까지 봐야 열려요"
                                           : "";
     EXPECT_EQ(w.tw.active("Custompanel") ? w.tw.component<Text>("Custompaneltext")->text.str() : "",
               message);

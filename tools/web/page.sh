@@ -23,7 +23,7 @@ mkdir -p "$game/res/fonts" "$game/data"
 # The pictures as the desktop build drew them (links: they are not copied).
 cp -al "$desktop/res/." "$game/res/"
 rm -f "$game/res/music.wav"
-cp -r "$repo/data/scenes" "$game/data/"
+cp -r "$repo/data/scenes" "$repo/data/texts" "$repo/data/languages.json" "$game/data/"
 
 # The music compressed; the game takes res/music.ogg where there is no .wav.
 music_ogg=$web/music.ogg
@@ -32,7 +32,7 @@ if [ ! -f "$music_ogg" ] || [ "$desktop/res/music.wav" -nt "$music_ogg" ]; then
 fi
 cp "$music_ogg" "$game/res/music.ogg"
 
-# Every character the game can show: those of its scenes and of its own texts.
+# Every character the game can show: those of its languages, texts and scenes.
 chars=$web/characters.txt
 python3 "$here/characters.py" "$repo" >"$chars"
 for style in "" Bold; do

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/texts/texts.h"
 #include "platform/video/resources.h"
 
 namespace dressup {
@@ -32,36 +33,6 @@ bool isDecimal(const std::string& text) {
 // Whole seconds left, counted down to 1; nothing once it is over.
 std::string secondsLeft(double elapsed, bool over, double countdown) {
     return over ? "" : std::to_string(int(std::ceil(countdown - elapsed)));
-}
-
-// What the service says, in Korean and in English.
-struct Words {
-    const char* testAd;
-    const char* advertisement;
-    const char* title;
-    const char* unlockLine;
-    const char* otherLine;
-    const char* skip;
-    const char* close;
-    const char* testBanner;
-    const char* banner;
-};
-constexpr Words kKorean{
-    "테스트 광고",         "광고",     "종이인형 옷입히기", "끝까지 보면 옷이 열려요",
-    "매주 새 옷이 나와요", "건너뛰기", "닫기 \u00d7",       "테스트 광고 \u00b7 ",
-    "매주 새 옷이 나와요!"};
-constexpr Words kEnglish{"Test ad",
-                         "Advertisement",
-                         "Paper-doll dress-up",
-                         "Watch to the end to unlock your outfit",
-                         "New outfits every week",
-                         "Skip",
-                         "Close \u00d7",
-                         "Test ad \u00b7 ",
-                         "New outfits every week!"};
-
-const Words& wordsFor(const std::function<bool()>& english) {
-    return english && english() ? kEnglish : kKorean;
 }
 
 bool isRewarded(const std::string& placement) {
@@ -281,23 +252,23 @@ void SimulatedAdService::buildOverlay() {
 
     panel("AdFrame", s.root, 16, 16, kScreenWidth - 32, kScreenHeight - 32, "ui/panel_dark",
           kOverlayColor);
-    const Words& w = wordsFor(english_);
-    label(s.root, testMode_ ? w.testAd : w.advertisement, 0, 90, kScreenWidth, 60, 40, true);
+    label(s.root, say(testMode_ ? "ad.test-ad" : "ad.advertisement"), 0, 90, kScreenWidth, 60, 40,
+          true);
     const ObjectRef poster =
         panel("AdPoster", s.root, 80, 300, kScreenWidth - 160, 420, "", kPosterColor);
-    label(poster, w.title, 0, 130, kScreenWidth - 160, 60, 40, true);
-    label(poster, isRewarded(s.placement) ? w.unlockLine : w.otherLine, 0, 220, kScreenWidth - 160,
-          50, 28, false);
+    label(poster, say("ad.title"), 0, 130, kScreenWidth - 160, 60, 40, true);
+    label(poster, say(isRewarded(s.placement) ? "ad.unlock-line" : "ad.other-line"), 0, 220,
+          kScreenWidth - 160, 50, 28, false);
     s.countdown = label(s.root, secondsLeft(s.elapsed, s.over, kCountdownSeconds), 0, 800,
                         kScreenWidth, 180, 120, true);
 
     s.skip = panel("AdSkip", s.root, 500, 1120, 180, 80, "ui/button", kButtonColor);
-    world_->get(label(s.skip, w.skip, 0, 0, 180, 80, 32, true))->color = kDark;
+    world_->get(label(s.skip, say("ad.skip"), 0, 0, 180, 80, 32, true))->color = kDark;
     control(s.skip, "Skip");
     world_->setActive(s.skip, !s.over);
 
     s.close = panel("AdClose", s.root, 540, 40, 160, 80, "ui/button", kButtonColor);
-    world_->get(label(s.close, w.close, 0, 0, 160, 80, 32, true))->color = kDark;
+    world_->get(label(s.close, say("ad.close"), 0, 0, 160, 80, 32, true))->color = kDark;
     control(s.close, "Close");
     world_->setActive(s.close, s.over);
 }
@@ -381,8 +352,13 @@ void SimulatedAdService::buildBanner() {
 }
 
 std::string SimulatedAdService::bannerWords() const {
-    const Words& w = wordsFor(english_);
-    return std::string(testMode_ ? w.testBanner : "") + w.banner;
+    return say(testMode_ ? "ad.test-banner" : "ad.banner");
+}
+
+std::string SimulatedAdService::say(std::string_view key) const {
+    const LanguageTexts* texts = world_ ? world_->texts() : nullptr;
+    if (!texts) return std::string(key);
+    return texts->say(language_ ? language_() : "", key);
 }
 
 // --- overlay controls ----------------------------------------------------------

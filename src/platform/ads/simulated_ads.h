@@ -14,8 +14,9 @@
 //   kCountdownSeconds and a Skip control that reports skipped; once the
 //   countdown is over, a Close control that reports completed takes the Skip
 //   control's turn. Tapping the advertisement itself reports a click. Test
-//   mode marks everything "Test ad". Its texts are in the player's language:
-//   English while the function given to speakEnglish says so, else Korean.
+//   mode marks everything "Test ad". Its texts are the world's, in the
+//   language whose code the function given to speakIn answers (the first
+//   language without one).
 // - Outcomes can be forced for the whole run (AdRunMode) or for the next load
 //   and show (setNextOutcome, then back to the player's choice): Complete and
 //   Unknown close the overlay by themselves when the countdown is over, Skip
@@ -76,7 +77,7 @@ class SimulatedAdService : public AdService {
     // service while it keeps stepping.
     void attach(World& world);
     void setNextOutcome(AdOutcome outcome);
-    void speakEnglish(std::function<bool()> english) { english_ = std::move(english); }
+    void speakIn(std::function<std::string()> language) { language_ = std::move(language); }
 
     void initialize(const std::string& gameId, bool testMode, Ref<Component> listener) override;
     void setBannerPosition(BannerPosition position) override;
@@ -142,7 +143,7 @@ class SimulatedAdService : public AdService {
     InitState init_ = InitState::None;
     double initDue_ = 0;
     bool testMode_ = false;
-    std::function<bool()> english_;
+    std::function<std::string()> language_;
     std::optional<AdOutcome> nextLoad_;
     std::optional<AdOutcome> nextShow_;
     std::vector<Task> tasks_;
@@ -154,6 +155,7 @@ class SimulatedAdService : public AdService {
     ObjectRef banner_;
     Ref<Text> bannerText_;
     std::string bannerWords() const;
+    std::string say(std::string_view key) const;
     int bannerRequests_ = 0;
 };
 

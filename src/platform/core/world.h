@@ -39,6 +39,7 @@ class AudioDevice;
 class Display;
 class LookKeeper;
 class Random;
+class LanguageTexts;
 class TypeRegistry;
 struct TypeInfo;
 class World;
@@ -119,7 +120,8 @@ struct Services {
     AdService* ads = nullptr;
     Display* display = nullptr;
     Random* random = nullptr;
-    LookKeeper* looks = nullptr; // what keeps the player's look, when the game keeps it
+    LookKeeper* looks = nullptr;          // what keeps the player's look, when the game keeps it
+    const LanguageTexts* texts = nullptr; // what the player reads, in every language
 };
 
 // Loads a scene by name into an empty world; returns an error message or "".
@@ -151,6 +153,7 @@ class World {
     Display* display() const { return services_.display; }
     Random* random() const { return services_.random; }
     LookKeeper* looks() const { return services_.looks; }
+    const LanguageTexts* texts() const { return services_.texts; }
     void setServices(Services services) { services_ = services; }
 
     // --- objects -------------------------------------------------------------

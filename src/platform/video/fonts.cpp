@@ -30,9 +30,10 @@ std::string findFont(const std::string& pattern) {
     return path;
 }
 
-FontFiles findGameFonts() {
-    FontFiles fonts{findFont(kGameFont), findFont(kGameBoldFont)};
-    if (fonts.regular.empty()) logLine("render", "no Hangul font found (install fonts-nanum)");
+FontFiles findGameFonts(const std::string& family) {
+    FontFiles fonts{findFont(family), findFont(family + ":bold")};
+    if (fonts.regular.empty())
+        logLine("render", "no font " + family + " found (install fonts-nanum)");
     if (fonts.bold.empty()) fonts.bold = fonts.regular;
     return fonts;
 }

@@ -94,12 +94,9 @@ class Renderer {
     bool decoding() const { return source_.pending(); }
     // Forgets every cached text (a new scene), keeping the pictures.
     void forgetTexts();
-    // The files texts are drawn with, when they were found after the renderer
-    // was made; before any text is drawn.
-    void setFonts(FontFiles fonts) {
-        fontPath_ = std::move(fonts.regular);
-        boldFontPath_ = std::move(fonts.bold);
-    }
+    // The files texts are drawn with from now on (found after the renderer was
+    // made, or another language's): the texts drawn so far are drawn again.
+    void setFonts(FontFiles fonts);
     // The target keeps its pixels from one frame to the next, so a frame may
     // draw only what changed.
     void setKeepsFrame(bool keeps) { keepsFrame_ = keeps; }

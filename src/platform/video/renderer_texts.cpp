@@ -23,6 +23,16 @@ void Renderer::forgetTexts() {
     textsByLook_.clear();
 }
 
+void Renderer::setFonts(FontFiles fonts) {
+    if (fonts.regular == fontPath_ && fonts.bold == boldFontPath_) return;
+    forgetTexts();
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    fonts_.clear();
+    fontPath_ = std::move(fonts.regular);
+    boldFontPath_ = std::move(fonts.bold);
+}
+
 namespace {
 int fontKey(int size, bool bold) {
     return std::clamp(size, 6, 200) * 2 + (bold ? 1 : 0);

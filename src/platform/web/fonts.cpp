@@ -7,13 +7,14 @@
 
 namespace dressup {
 
+// The page has the one font the languages share (tools/web/page.sh cuts it).
 std::string findFont(const std::string& pattern) {
-    return std::string(kPageRoot) +
-           (pattern == kGameBoldFont ? "/res/fonts/game-bold.ttf" : "/res/fonts/game.ttf");
+    const bool bold = pattern.size() >= 5 && pattern.compare(pattern.size() - 5, 5, ":bold") == 0;
+    return std::string(kPageRoot) + (bold ? "/res/fonts/game-bold.ttf" : "/res/fonts/game.ttf");
 }
 
-FontFiles findGameFonts() {
-    return {findFont(kGameFont), findFont(kGameBoldFont)};
+FontFiles findGameFonts(const std::string& family) {
+    return {findFont(family), findFont(family + ":bold")};
 }
 
 } // namespace dressup
